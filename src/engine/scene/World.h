@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/event/Event.h"
+#include "engine/scene/Forward.h"
+#include "engine/scene/Template.h"
+#include "engine/time/Time.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scheduler;
+class Tweener;
+class Input;
+class AudioSystem;
+class SpriteLibrary;
+class SettingsStore;
+class Renderer;
+struct DrawList;
+
+struct WorldConfig {
+    Vec2 logicalSize { 1280, 720 };
+    uint64_t seed = 0x5EED5EEDULL;
+    std::filesystem::path dataDirectory; // empty: no settings store file
+};
+
+// One running game: its scenes, clock, scheduler, tweens, input, audio and random source.
+// Owns every screen object. Step() runs one frame; the backend calls it and then Render().
+// A world belongs to the thread that made it.
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world whose frame is running on this thread (or the last one made here).
+    static World* Current();
+
+    Vec2 LogicalSize() const { return _config.logicalSize; }
+    Rect ScreenRect() const { return { 0, 0, _config.logicalSize.x, _config.logicalSize.y }; }
+    std::filesystem::path const& DataDirectory() const { return _config.dataDirectory; }
+
+    // --- objects
+    // A new root of the active scene (or child of parent), live at once.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Builds the template's tree, then attaches it under parent (nullptr: a scene root).
+    GameObject& Instantiate(const Template& source, GameObject* parent = nullptr);
+    // Queues the object (and its tree) for destruction at the end of this frame, or after
+    // delay seconds of game time. Safe to call twice and on an object already queued.
+    void Destroy(GameObject* object, float delay = 0);
+    void Destroy(Component* component);
+    // Moves the object's root into the persistent scene.
+    void DontDestroyOnLoad(GameObject& object);
+    // "Canvas/Panel/Button" from the roots of every loaded scene, active scene first.
+    GameObject* Find(std::string_view path) const;
+    // Every root of every scene in drawing order (sorting order, then persistent, active).
+    std::vector<GameObject*> RootsInDrawOrder() const;
+
+    // --- frame
+    void Step(double unscaledSeconds);
+    // Fills the list with this frame's drawing.
+    void Render(DrawList& out);
+    uint64_t FrameCount() const { return _time.frameCount; }
+
+    Time& GetTime() { return _time; }
+    Time const& GetTime() const { return _time; }
+    SceneManager& Scenes() { return *_scenes; }
+    Scheduler& Timers() { return *_scheduler; }
+    Tweener& Tweens() { return *_tweens; }
+    Input& GetInput() { return *_input; }
+    AudioSystem& Audio() { return *_audio; }
+    SpriteLibrary& Sprites() { return *_sprites; }
+    SettingsStore& Prefs() { return *_prefs; }
+    Random& Rng() { return _random; }
+
+    // --- application
+    Event<> applicationQuit;
+    void Quit();
+    bool QuitRequested() const { return _quitRequested; }
+
+    // --- lifecycle plumbing used by GameObject and Component
+    void BecameLive(GameObject& object);
+    void ActivationChanged(GameObject& object, bool nowActive);
+    void ComponentEnabledChanged(Component& component);
+    void ComponentAttached(Component& component);
+    // Runs a lifecycle hook inside the catch-all; false when it threw (the component is off).
+    bool SafeCall(Component& component, char const* hook, void (Component::*method)());
+
+private:
+    friend class SceneManager;
+
+    void RunStarts();
+    void RunUpdates(bool late);
+    void FlushDestroyQueue();
+    void DestroyNow(GameObject& object);
+    void DisableTree(GameObject& object);
+    void DestroyHooks(GameObject& object);
+    void CollectComponents(GameObject& root, std::vector<Component*>& out) const;
+
+    WorldConfig _config;
+    Time _time;
+    Random _random;
+    std::unique_ptr<SceneManager> _scenes;
+    std::unique_ptr<Scheduler> _scheduler;
+    std::unique_ptr<Tweener> _tweens;
+    std::unique_ptr<Input> _input;
+    std::unique_ptr<SpriteLibrary> _sprites;
+    std::unique_ptr<AudioSystem> _audio;
+    std::unique_ptr<SettingsStore> _prefs;
+    std::unique_ptr<Renderer> _renderer;
+
+    std::vector<Handle<Component>> _startQueue;
+    std::vector<ObjectId> _destroyQueue;
+    std::vector<Handle<Component>> _componentDestroyQueue;
+    std::vector<Component*> _scratch;
+    std::vector<ObjectId> _scratchIds;
+    bool _quitRequested = false;
+    World* _previousCurrent = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,79 @@
+#include "support/FrameFixture.h"
+
+#include "engine/render/SpriteLibrary.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+std::atomic<int> g_counter { 0 };
+}
+
+void FrameFixture::SetUp()
+{
+    auto const* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (auto& c : name)
+        if (c == '/')
+            c = '_';
+    _dataDir = std::filesystem::temp_directory_path() / ("slots-test-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++) + "-" + name);
+    std::filesystem::remove_all(_dataDir);
+    std::filesystem::create_directories(_dataDir);
+    engine::Log::SetThreadSink([this](engine::LogLevel level, std::string_view text) {
+        _log.push_back(std::string(engine::Log::LevelName(level)) + ": " + std::string(text));
+    });
+    MakeWorld();
+}
+
+void FrameFixture::MakeWorld()
+{
+    engine::WorldConfig config;
+    config.seed = seed;
+    config.dataDirectory = _dataDir;
+    _world = std::make_unique<engine::World>(config);
+    if (char const* assets = std::getenv("SLOTS_ASSET_DIR"); assets && std::filesystem::exists(std::filesystem::path(assets) / "manifest.json"))
+        (void)_world->Sprites().LoadManifest(assets);
+    _backend = std::make_unique<backends::HeadlessBackend>(*_world);
+}
+
+void FrameFixture::RestartWorld()
+{
+    _backend.reset();
+    _world.reset();
+    MakeWorld();
+}
+
+void FrameFixture::TearDown()
+{
+    _backend.reset();
+    _world.reset();
+    engine::Log::SetThreadSink(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(_dataDir, ec);
+}
+
+void FrameFixture::Tap(std::string const& path)
+{
+    engine::GameObject* object = _world->Find(path);
+    ASSERT_NE(object, nullptr) << "no object at " << path;
+    Tap(*object);
+}
+
+void FrameFixture::Tap(engine::GameObject& object)
+{
+    _world->GetInput().QueueTap(object);
+    StepFrames(2);
+}
+
+bool FrameFixture::LogContains(std::string const& fragment) const
+{
+    for (auto const& line : _log)
+        if (line.find(fragment) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace testing_support
