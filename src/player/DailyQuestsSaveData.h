@@ -1,0 +1,17 @@
+#pragma once
+
+#include "quests/QuestTier.h"
+#include "timers/DateTime.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The day's quest set: when it was drawn, each tier's quest list as JSON, the highest open tier.
+struct DailyQuestsSaveData {
+    DateTime CreateDate;
+    std::vector<std::pair<QuestTier, std::string>> QuestJsons;
+    QuestTier CurrentTier = QuestTier::Low;
+
+    bool operator==(const DailyQuestsSaveData&) const = default;
+};

@@ -1,0 +1,474 @@
+// Builds a player record from a parsed save stream. The record's shape drives the walk, so
+// the walk is as deep as the record and no deeper; every value is checked for the type the
+// member has, and a member the stream lacks keeps its new-player value.
+#include "player/GameDataSerializer.h"
+#include "player/SaveClassNames.h"
+#include "player/nrbf/NrbfGraph.h"
+
+#include <bit>
+
+namespace {
+
+using engine::Error;
+using engine::Result;
+using nrbf::Graph;
+using nrbf::Object;
+using nrbf::PrimitiveType;
+using nrbf::Value;
+namespace names = savenames;
+
+constexpr std::string_view kGameClasses[] = {
+    "CSGameData", "CSTimerData", "GameDataAnalytics", "ProductPurchaseCountSaveData", "DailyQuestsSaveData", "QuestTier",
+};
+
+bool IsSaveClass(std::string_view name, std::optional<std::string_view> library)
+{
+    if (!library) {
+        constexpr std::string_view kComparers[] = {
+            "System.Collections.Generic.GenericEqualityComparer`1[",
+            "System.Collections.Generic.ObjectEqualityComparer`1[",
+        };
+        for (auto prefix : kComparers)
+            if (name.starts_with(prefix))
+                return true;
+        return name.starts_with(names::kMapPrefix) || name.starts_with(names::kPairPrefix) || name.starts_with(names::kListPrefix);
+    }
+    // "Assembly-CSharp" with or without its version and key.
+    std::string_view const shortName = library->substr(0, library->find(','));
+    if (shortName != names::kGameLibraryShortName)
+        return false;
+    for (auto known : kGameClasses)
+        if (name == known)
+            return true;
+    return name.starts_with(names::kOfferFlagsPrefix);
+}
+
+// A compiler-generated backing field "<name>k__BackingField" stands for the property `name`.
+bool MemberNameIs(std::string_view stored, std::string_view wanted)
+{
+    if (stored == wanted)
+        return true;
+    constexpr std::string_view kSuffix = ">k__BackingField";
+    return stored.size() == wanted.size() + kSuffix.size() + 1 && stored.front() == '<' && stored.ends_with(kSuffix)
+        && stored.substr(1, wanted.size()) == wanted;
+}
+
+std::string Describe(const Graph& g, const Value& v)
+{
+    switch (v.kind) {
+    case Value::Kind::Null: return "null";
+    case Value::Kind::Primitive: return std::string(nrbf::PrimitiveTypeName(v.primitive));
+    case Value::Kind::Reference:
+    case Value::Kind::Object: {
+        Object const* o = v.kind == Value::Kind::Object ? &g.objects[v.target] : g.Find(v.ReferenceId());
+        if (!o)
+            return "a missing object";
+        if (o->kind == Object::Kind::String)
+            return "a string";
+        if (o->kind == Object::Kind::Array)
+            return "an array";
+        return "an object of class " + std::string(g.ClassOf(*o).name);
+    }
+    }
+    return "?";
+}
+
+class Mapper {
+public:
+    explicit Mapper(const Graph& graph) : _g(graph) { }
+
+    Result<CSGameData> Run()
+    {
+        Object const* root = _g.Find(_g.rootId);
+        if (!root || root->kind != Object::Kind::Class || _g.ClassOf(*root).name != "CSGameData")
+            return Error::Make("the root object is not a CSGameData but " + (root ? DescribeObject(*root) : "missing"));
+        CSGameData data;
+        TRY_VOID(ReadGameData(*root, data));
+        return data;
+    }
+
+private:
+    // The members of one class object, looked up by name. Streams normally keep the member
+    // order, so the lookup starts where the last one matched.
+    class Fields {
+    public:
+        Fields(const Graph& g, const Object& o, std::string_view path) : _g(g), _o(o), _info(g.ClassOf(o)), _path(path) { }
+
+        const Value* Find(std::string_view name)
+        {
+            uint32_t const count = _info.memberCount;
+            for (uint32_t step = 0; step < count; ++step) {
+                uint32_t const i = (_cursor + step) % count;
+                if (MemberNameIs(_g.MemberName(_info, i), name)) {
+                    _cursor = i + 1;
+                    return &_g.values[_o.firstValue + i];
+                }
+            }
+            return nullptr;
+        }
+
+        std::string_view Path() const { return _path; }
+
+    private:
+        const Graph& _g;
+        const Object& _o;
+        const nrbf::ClassInfo& _info;
+        std::string_view _path;
+        uint32_t _cursor = 0;
+    };
+
+    std::string DescribeObject(const Object& o) const
+    {
+        Value v;
+        v.kind = Value::Kind::Object;
+        v.target = static_cast<uint32_t>(&o - _g.objects.data());
+        return Describe(_g, v);
+    }
+
+    static Error Fail(std::string_view path, std::string_view member, const std::string& detail)
+    {
+        return Error::Make(std::string(path) + "." + std::string(member) + ": " + detail);
+    }
+
+    // The object a value stands for; nullptr for null.
+    const Object* Target(const Value& v) const
+    {
+        if (v.kind == Value::Kind::Object)
+            return &_g.objects[v.target];
+        if (v.kind == Value::Kind::Reference)
+            return _g.Find(v.ReferenceId()); // every reference was checked to resolve
+        return nullptr;
+    }
+
+    Result<const Object*> ClassObject(const Value& v, std::string_view path, std::string_view member, std::string_view className,
+        bool prefix, bool nullable)
+    {
+        Object const* o = Target(v);
+        if (!o) {
+            if (v.kind == Value::Kind::Null && nullable)
+                return static_cast<const Object*>(nullptr);
+            return Fail(path, member, "expected " + std::string(className) + ", found " + Describe(_g, v));
+        }
+        std::string_view const name = o->kind == Object::Kind::Class ? _g.ClassOf(*o).name : std::string_view {};
+        bool const matches = o->kind == Object::Kind::Class && (prefix ? name.starts_with(className) : name == className);
+        if (!matches)
+            return Fail(path, member, "expected " + std::string(className) + ", found " + Describe(_g, v));
+        return o;
+    }
+
+    template<typename T>
+    Result<void> Primitive(const Value* v, std::string_view path, std::string_view member, PrimitiveType type, T& out)
+    {
+        if (!v)
+            return {};
+        if (v->kind != Value::Kind::Primitive || v->primitive != type)
+            return Fail(path, member, "expected " + std::string(nrbf::PrimitiveTypeName(type)) + ", found " + Describe(_g, *v));
+        if constexpr (std::is_same_v<T, bool>)
+            out = v->bits != 0;
+        else if constexpr (std::is_same_v<T, float>)
+            out = std::bit_cast<float>(static_cast<uint32_t>(v->bits));
+        else if constexpr (std::is_same_v<T, double>)
+            out = std::bit_cast<double>(v->bits);
+        else if constexpr (std::is_same_v<T, DateTime>)
+            out = DateTime { static_cast<int64_t>(v->bits & nrbf::kDateTimeTicksMask),
+                // Kind 3 is the platform's local time in a repeated daylight-saving hour.
+                static_cast<DateTimeKind>(std::min<uint64_t>(v->bits >> nrbf::kDateTimeKindShift, 2)) };
+        else if constexpr (std::is_same_v<T, TimeSpan>)
+            out = TimeSpan { static_cast<int64_t>(v->bits) };
+        else
+            out = static_cast<T>(v->bits);
+        return {};
+    }
+
+    Result<void> Get(Fields& f, std::string_view member, bool& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Boolean, out); }
+    Result<void> Get(Fields& f, std::string_view member, int32_t& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Int32, out); }
+    Result<void> Get(Fields& f, std::string_view member, uint32_t& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::UInt32, out); }
+    Result<void> Get(Fields& f, std::string_view member, float& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Single, out); }
+    Result<void> Get(Fields& f, std::string_view member, double& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Double, out); }
+    Result<void> Get(Fields& f, std::string_view member, DateTime& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::DateTime, out); }
+    Result<void> Get(Fields& f, std::string_view member, TimeSpan& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::TimeSpan, out); }
+
+    Result<std::optional<std::string_view>> Text(const Value& v, std::string_view path, std::string_view member)
+    {
+        if (v.kind == Value::Kind::Null)
+            return std::optional<std::string_view> {};
+        Object const* o = Target(v);
+        if (!o || o->kind != Object::Kind::String)
+            return Fail(path, member, "expected a string, found " + Describe(_g, v));
+        return std::optional<std::string_view>(o->text);
+    }
+
+    Result<void> Get(Fields& f, std::string_view member, std::optional<std::string>& out)
+    {
+        Value const* v = f.Find(member);
+        if (!v)
+            return {};
+        auto const text = TRY(Text(*v, f.Path(), member));
+        out = text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
+        return {};
+    }
+
+    // A null string reads as empty where the record has no "none".
+    Result<void> Get(Fields& f, std::string_view member, std::string& out)
+    {
+        Value const* v = f.Find(member);
+        if (!v)
+            return {};
+        auto const text = TRY(Text(*v, f.Path(), member));
+        out = text ? std::string(*text) : std::string();
+        return {};
+    }
+
+    // Calls onItem for each present item of an array value; nullptr array for null.
+    const Object* ArrayObject(const Value& v) const
+    {
+        Object const* o = Target(v);
+        return o && o->kind == Object::Kind::Array ? o : nullptr;
+    }
+
+    // The platform's map: Version, Comparer, HashSize and, once it held entries, KeyValuePairs.
+    template<typename OnEntry>
+    Result<void> Map(const Value* v, std::string_view path, std::string_view member, OnEntry&& onEntry)
+    {
+        if (!v)
+            return {};
+        Object const* map = TRY(ClassObject(*v, path, member, names::kMapPrefix, true, true));
+        if (!map)
+            return {};
+        Fields fields(_g, *map, path);
+        Value const* pairs = fields.Find("KeyValuePairs");
+        if (!pairs || pairs->kind == Value::Kind::Null)
+            return {};
+        Object const* array = ArrayObject(*pairs);
+        if (!array)
+            return Fail(path, member, "expected an array of pairs, found " + Describe(_g, *pairs));
+        for (Value const& item : _g.ValuesOf(*array)) {
+            Object const* pair = TRY(ClassObject(item, path, member, names::kPairPrefix, true, false));
+            Fields pairFields(_g, *pair, path);
+            Value const* key = pairFields.Find("key");
+            Value const* value = pairFields.Find("value");
+            if (!key || !value)
+                return Fail(path, member, "a pair without key or value");
+            auto const text = TRY(Text(*key, path, member));
+            if (!text)
+                return Fail(path, member, "a null key");
+            TRY_VOID(onEntry(*text, *value));
+        }
+        return {};
+    }
+
+    template<typename T>
+    static Result<void> Insert(std::map<std::string, T>& map, std::string_view key, T value, std::string_view path,
+        std::string_view member)
+    {
+        if (!map.emplace(std::string(key), std::move(value)).second)
+            return Fail(path, member, "key \"" + std::string(key) + "\" appears twice");
+        return {};
+    }
+
+    // The platform's list: the first _size items of _items.
+    template<typename OnItem>
+    Result<void> List(const Value* v, std::string_view path, std::string_view member, OnItem&& onItem)
+    {
+        if (!v)
+            return {};
+        Object const* list = TRY(ClassObject(*v, path, member, names::kListPrefix, true, true));
+        if (!list)
+            return {};
+        Fields fields(_g, *list, path);
+        int32_t size = 0;
+        TRY_VOID(Get(fields, "_size", size));
+        Value const* items = fields.Find("_items");
+        Object const* array = items ? ArrayObject(*items) : nullptr;
+        if (items && !array && items->kind != Value::Kind::Null)
+            return Fail(path, member, "expected an item array, found " + Describe(_g, *items));
+        uint32_t const available = array ? array->valueCount : 0;
+        if (size < 0 || static_cast<uint32_t>(size) > available)
+            return Fail(path, member, "size " + std::to_string(size) + " but " + std::to_string(available) + " items");
+        auto const values = array ? _g.ValuesOf(*array) : std::span<const Value> {};
+        for (int32_t i = 0; i < size; ++i)
+            TRY_VOID(onItem(values[static_cast<size_t>(i)]));
+        return {};
+    }
+
+    Result<QuestTier> Tier(const Value& v, std::string_view path, std::string_view member)
+    {
+        int32_t number = 0;
+        if (v.kind == Value::Kind::Primitive) {
+            TRY_VOID(Primitive(&v, path, member, PrimitiveType::Int32, number));
+        } else {
+            Object const* o = TRY(ClassObject(v, path, member, "QuestTier", false, false));
+            Fields fields(_g, *o, path);
+            Value const* inner = fields.Find("value__");
+            if (!inner)
+                return Fail(path, member, "a QuestTier without value__");
+            TRY_VOID(Primitive(inner, path, member, PrimitiveType::Int32, number));
+        }
+        if (number < 0 || number > static_cast<int32_t>(QuestTier::High))
+            return Fail(path, member, std::to_string(number) + " is not a quest tier");
+        return static_cast<QuestTier>(number);
+    }
+
+    Result<void> ReadTimer(const Value& v, std::string_view key, CSTimerData& out)
+    {
+        Object const* o = TRY(ClassObject(v, "CSGameData.timers", key, "CSTimerData", false, false));
+        Fields f(_g, *o, "CSTimerData");
+        TRY_VOID(Get(f, "startDate", out.startDate));
+        TRY_VOID(Get(f, "time", out.time));
+        TRY_VOID(Get(f, "key", out.key));
+        return {};
+    }
+
+    Result<void> ReadAnalytics(const Value& v, std::string_view key, GameDataAnalytics& out)
+    {
+        Object const* o = TRY(ClassObject(v, "CSGameData.listDataAnalytics", key, "GameDataAnalytics", false, false));
+        Fields f(_g, *o, "GameDataAnalytics");
+        TRY_VOID(Get(f, "name", out.name));
+        TRY_VOID(Get(f, "spinCount", out.spinCount));
+        TRY_VOID(Get(f, "winCoins", out.winCoins));
+        TRY_VOID(Get(f, "winCoinsFormated", out.winCoinsFormated));
+        TRY_VOID(Get(f, "loseCoins", out.loseCoins));
+        TRY_VOID(Get(f, "rtp", out.rtp));
+        TRY_VOID(Get(f, "freeSpinCount", out.freeSpinCount));
+        TRY_VOID(Get(f, "bonusCoinsWin", out.bonusCoinsWin));
+        TRY_VOID(Get(f, "bonusCoinsWinFormated", out.bonusCoinsWinFormated));
+        TRY_VOID(Get(f, "rtpWithBonus", out.rtpWithBonus));
+        return {};
+    }
+
+    Result<void> ReadOfferFlags(const Value* v, SaveDataWithId<bool>& out)
+    {
+        if (!v)
+            return {};
+        Object const* o = TRY(ClassObject(*v, "CSGameData", "IsOfferUsed", names::kOfferFlagsPrefix, true, true));
+        if (!o)
+            return {};
+        Fields f(_g, *o, "CSGameData.IsOfferUsed");
+        TRY_VOID(Get(f, "defaultValue", out.defaultValue));
+        return Map(f.Find("data"), "CSGameData.IsOfferUsed", "data", [&](std::string_view key, const Value& value) -> Result<void> {
+            bool flag = false;
+            TRY_VOID(Primitive(&value, "CSGameData.IsOfferUsed.data", key, PrimitiveType::Boolean, flag));
+            return Insert(out.data, key, flag, "CSGameData.IsOfferUsed", "data");
+        });
+    }
+
+    Result<void> ReadDailyQuests(const Value* v, std::optional<DailyQuestsSaveData>& out)
+    {
+        if (!v)
+            return {};
+        Object const* o = TRY(ClassObject(*v, "CSGameData", "dailyQuests", "DailyQuestsSaveData", false, true));
+        if (!o) {
+            out.reset();
+            return {};
+        }
+        DailyQuestsSaveData daily;
+        Fields f(_g, *o, "DailyQuestsSaveData");
+        TRY_VOID(Get(f, "CreateDate", daily.CreateDate));
+        auto const readPair = [&](const Value& item) -> Result<void> {
+            Object const* pair = TRY(ClassObject(item, "DailyQuestsSaveData", "QuestJsons", names::kPairPrefix, true, false));
+            Fields pf(_g, *pair, "DailyQuestsSaveData.QuestJsons");
+            Value const* key = pf.Find("key");
+            Value const* value = pf.Find("value");
+            if (!key || !value)
+                return Fail("DailyQuestsSaveData", "QuestJsons", "a pair without key or value");
+            QuestTier const tier = TRY(Tier(*key, "DailyQuestsSaveData.QuestJsons", "key"));
+            auto const text = TRY(Text(*value, "DailyQuestsSaveData.QuestJsons", "value"));
+            daily.QuestJsons.emplace_back(tier, text ? std::string(*text) : std::string());
+            return {};
+        };
+        TRY_VOID(List(f.Find("QuestJsons"), "DailyQuestsSaveData", "QuestJsons", readPair));
+        if (Value const* tier = f.Find("CurrentTier"))
+            daily.CurrentTier = TRY(Tier(*tier, "DailyQuestsSaveData", "CurrentTier"));
+        out = std::move(daily);
+        return {};
+    }
+
+    Result<void> ReadGameData(const Object& root, CSGameData& d)
+    {
+        Fields f(_g, root, "CSGameData");
+        TRY_VOID(Get(f, "cashback", d.cashback));
+        TRY_VOID(Get(f, "sound", d.sound));
+        TRY_VOID(Get(f, "music", d.music));
+        TRY_VOID(Get(f, "highscore", d.highscore));
+        TRY_VOID(Get(f, "playcount", d.playcount));
+        TRY_VOID(Get(f, "ads", d.ads));
+        TRY_VOID(Get(f, "coins_double", d.coins_double));
+        TRY_VOID(Get(f, "coins", d.coins));
+        TRY_VOID(Get(f, "installDate", d.installDate));
+        TRY_VOID(Get(f, "subscribeRewardCollectedDate", d.subscribeRewardCollectedDate));
+        auto const readTimer = [&](std::string_view key, const Value& value) -> Result<void> {
+            CSTimerData timer;
+            TRY_VOID(ReadTimer(value, key, timer));
+            return Insert(d.timers, key, std::move(timer), "CSGameData", "timers");
+        };
+        TRY_VOID(Map(f.Find("timers"), "CSGameData", "timers", readTimer));
+        TRY_VOID(Get(f, "xp_double", d.xp_double));
+        TRY_VOID(Get(f, "xp", d.xp));
+        TRY_VOID(Get(f, "level", d.level));
+        TRY_VOID(Get(f, "installDays", d.installDays));
+        TRY_VOID(Get(f, "selectedTheme", d.selectedTheme));
+        TRY_VOID(Get(f, "zombielandBetStep", d.zombielandBetStep));
+        TRY_VOID(Get(f, "luckyFarmBetStep", d.luckyFarmBetStep));
+        TRY_VOID(Get(f, "classicSevenBetStep", d.classicSevenBetStep));
+        TRY_VOID(Get(f, "egyptBetStep", d.egyptBetStep));
+        TRY_VOID(Get(f, "greceBetStep", d.greceBetStep));
+        TRY_VOID(Get(f, "pirateBetStep", d.pirateBetStep));
+        TRY_VOID(Get(f, "volume", d.volume));
+        TRY_VOID(Get(f, "spinCount", d.spinCount));
+        TRY_VOID(Get(f, "winCoins", d.winCoins));
+        TRY_VOID(Get(f, "loseCoins", d.loseCoins));
+        TRY_VOID(Get(f, "winCount", d.winCount));
+        TRY_VOID(Get(f, "rtp", d.rtp));
+        TRY_VOID(Get(f, "appOpenCount", d.appOpenCount));
+        TRY_VOID(Get(f, "firstOpen", d.firstOpen));
+        auto const readStats = [&](std::string_view key, const Value& value) -> Result<void> {
+            GameDataAnalytics stats;
+            TRY_VOID(ReadAnalytics(value, key, stats));
+            return Insert(d.listDataAnalytics, key, std::move(stats), "CSGameData", "listDataAnalytics");
+        };
+        TRY_VOID(Map(f.Find("listDataAnalytics"), "CSGameData", "listDataAnalytics", readStats));
+        auto const readCoins = [&](std::string_view key, const Value& value) -> Result<void> {
+            int32_t coins = 0;
+            TRY_VOID(Primitive(&value, "CSGameData.coinsList", key, PrimitiveType::Int32, coins));
+            return Insert(d.coinsList, key, coins, "CSGameData", "coinsList");
+        };
+        TRY_VOID(Map(f.Find("coinsList"), "CSGameData", "coinsList", readCoins));
+        TRY_VOID(Get(f, "apiToken", d.apiToken));
+        TRY_VOID(Get(f, "lastOpen", d.lastOpen));
+        TRY_VOID(Get(f, "daysInRow", d.daysInRow));
+        TRY_VOID(Get(f, "questsData", d.questsData));
+        TRY_VOID(Get(f, "isX2BonusActive", d.isX2BonusActive));
+        TRY_VOID(Get(f, "isBoughtSomething", d.isBoughtSomething));
+        auto const readProduct = [&](const Value& item) -> Result<void> {
+            // A null slot inside the list's size has nothing to count; it is dropped.
+            Object const* o = TRY(ClassObject(item, "CSGameData", "productsPurchaseCount", "ProductPurchaseCountSaveData", false, true));
+            if (!o)
+                return {};
+            ProductPurchaseCountSaveData product;
+            Fields pf(_g, *o, "ProductPurchaseCountSaveData");
+            TRY_VOID(Get(pf, "ProductID", product.ProductID));
+            TRY_VOID(Get(pf, "PurchaseCount", product.PurchaseCount));
+            d.productsPurchaseCount.push_back(std::move(product));
+            return {};
+        };
+        TRY_VOID(List(f.Find("productsPurchaseCount"), "CSGameData", "productsPurchaseCount", readProduct));
+        TRY_VOID(Get(f, "isChrismasOfferUsed", d.isChrismasOfferUsed));
+        TRY_VOID(ReadOfferFlags(f.Find("IsOfferUsed"), d.IsOfferUsed));
+        TRY_VOID(ReadDailyQuests(f.Find("dailyQuests"), d.dailyQuests));
+        TRY_VOID(Get(f, "IsQuestsEnabled", d.IsQuestsEnabled));
+        TRY_VOID(Get(f, "slotsOrder", d.slotsOrder));
+        return {};
+    }
+
+    const Graph& _g;
+};
+
+} // namespace
+
+Result<CSGameData> GameDataSerializer::Deserialize(std::span<const uint8_t> bytes)
+{
+    auto graph = nrbf::Parse(bytes, IsSaveClass);
+    if (graph.IsError())
+        return graph.GetError();
+    return Mapper(graph.Value()).Run();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "timers/DateTime.h"
+
+#include <ctime>
+#include <optional>
+
+// The game's only clock: the device's local wall-clock time. Tests (and simulations, one per
+// thread) switch the calling thread to a virtual clock that moves only when told to.
+class CSTime {
+public:
+    static DateTime Now()
+    {
+        if (auto const& v = Virtual())
+            return { v->localNow.ticks, DateTimeKind::Local };
+        auto const [seconds, hundredNs, offset] = ReadDevice();
+        return { DateTime::kUnixEpochTicks + (seconds + offset) * TimeSpan::kTicksPerSecond + hundredNs,
+            DateTimeKind::Local };
+    }
+
+    static DateTime UtcNow()
+    {
+        if (auto const& v = Virtual())
+            return { v->localNow.ticks - v->utcOffset.ticks, DateTimeKind::Utc };
+        auto const [seconds, hundredNs, offset] = ReadDevice();
+        return { DateTime::kUnixEpochTicks + seconds * TimeSpan::kTicksPerSecond + hundredNs, DateTimeKind::Utc };
+    }
+
+    // From now on this thread reads `localNow`; `utcOffset` is local minus UTC.
+    static void SetVirtualNow(DateTime localNow, TimeSpan utcOffset = {})
+    {
+        Virtual() = VirtualClock { DateTime { localNow.ticks, DateTimeKind::Local }, utcOffset };
+    }
+    static void Advance(TimeSpan span)
+    {
+        if (auto& v = Virtual())
+            v->localNow = v->localNow + span;
+    }
+    static void UseDeviceClock() { Virtual().reset(); }
+    static bool IsVirtual() { return Virtual().has_value(); }
+
+private:
+    struct VirtualClock {
+        DateTime localNow;
+        TimeSpan utcOffset;
+    };
+    struct DeviceReading {
+        int64_t seconds;
+        int64_t hundredNs;
+        int64_t offset;
+    };
+
+    static std::optional<VirtualClock>& Virtual()
+    {
+        static thread_local std::optional<VirtualClock> clock;
+        return clock;
+    }
+
+    static DeviceReading ReadDevice()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::tm local {};
+        localtime_r(&now.tv_sec, &local);
+        return { static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec / 100),
+            static_cast<int64_t>(local.tm_gmtoff) };
+    }
+};
