@@ -3,16 +3,18 @@
 #include "timers/DateTime.h"
 
 #include <ctime>
+#include <functional>
 #include <optional>
 
 // The game's only clock: the device's local wall-clock time. Tests (and simulations, one per
-// thread) switch the calling thread to a virtual clock that moves only when told to.
+// thread) switch the calling thread to a virtual clock that moves when told to, and, when
+// given one, with another clock's elapsed seconds (a headless world's unscaled time).
 class CSTime {
 public:
     static DateTime Now()
     {
         if (auto const& v = Virtual())
-            return { v->localNow.ticks, DateTimeKind::Local };
+            return { v->LocalTicks(), DateTimeKind::Local };
         auto const [seconds, hundredNs, offset] = ReadDevice();
         return { DateTime::kUnixEpochTicks + (seconds + offset) * TimeSpan::kTicksPerSecond + hundredNs,
             DateTimeKind::Local };
@@ -21,15 +23,16 @@ public:
     static DateTime UtcNow()
     {
         if (auto const& v = Virtual())
-            return { v->localNow.ticks - v->utcOffset.ticks, DateTimeKind::Utc };
+            return { v->LocalTicks() - v->utcOffset.ticks, DateTimeKind::Utc };
         auto const [seconds, hundredNs, offset] = ReadDevice();
         return { DateTime::kUnixEpochTicks + seconds * TimeSpan::kTicksPerSecond + hundredNs, DateTimeKind::Utc };
     }
 
     // From now on this thread reads `localNow`; `utcOffset` is local minus UTC.
-    static void SetVirtualNow(DateTime localNow, TimeSpan utcOffset = {})
+    static void SetVirtualNow(DateTime localNow, TimeSpan utcOffset = {}, std::function<double()> elapsedSeconds = {})
     {
-        Virtual() = VirtualClock { DateTime { localNow.ticks, DateTimeKind::Local }, utcOffset };
+        double const start = elapsedSeconds ? elapsedSeconds() : 0.0;
+        Virtual() = VirtualClock { DateTime { localNow.ticks, DateTimeKind::Local }, utcOffset, std::move(elapsedSeconds), start };
     }
     static void Advance(TimeSpan span)
     {
@@ -43,6 +46,15 @@ private:
     struct VirtualClock {
         DateTime localNow;
         TimeSpan utcOffset;
+        std::function<double()> elapsedSeconds;
+        double elapsedAtStart = 0;
+
+        int64_t LocalTicks() const
+        {
+            if (!elapsedSeconds)
+                return localNow.ticks;
+            return localNow.ticks + TimeSpan::FromSeconds(elapsedSeconds() - elapsedAtStart).ticks;
+        }
     };
     struct DeviceReading {
         int64_t seconds;

@@ -1,0 +1,291 @@
+#include "player/CSGameSettings.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "player/GameDataSerializer.h"
+#include "quests/CSQuestManager.h"
+#include "timers/CSTime.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+// Whole coins as the per-source totals keep them: truncated, and held to the 32-bit range
+// instead of wrapping.
+int32_t ToTotal(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    double const whole = std::trunc(value);
+    if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (whole <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(whole);
+}
+
+} // namespace
+
+void CSGameSettings::Awake()
+{
+    if (!ClaimInstance(this))
+        return;
+    Load();
+    data.appOpenCount += 1;
+    Save();
+    UpdateDaysInRow(); // written by the next save
+}
+
+// ---- properties ---------------------------------------------------------------------------
+
+void CSGameSettings::SetCoins(double value)
+{
+    double const current = data.coins_double;
+    double const delta = value - current;
+    CalculateCashback(static_cast<float>(delta));
+    double balance = value;
+    if (delta > 0) {
+        CSQuestManager::QuestChanged(CSQuestManager::QuestChangeData(QuestType::Money, delta));
+        if (data.isX2BonusActive)
+            balance = current + 2 * delta;
+    }
+    data.coins_double = balance;
+    Save();
+}
+
+void CSGameSettings::SetLevel(int32_t value)
+{
+    CSQuestManager::QuestChanged(CSQuestManager::QuestChangeData(QuestType::Lvl, value));
+    data.level = value;
+    Save();
+}
+
+void CSGameSettings::SetXp(double value) { SetAndSave(data.xp_double, value); }
+void CSGameSettings::SetCashback(float value) { SetAndSave(data.cashback, value); }
+
+void CSGameSettings::SetSpinCount(int32_t value)
+{
+    data.spinCount = value;
+    Save();
+    if (static_cast<int64_t>(value) - lastSendDataOnSpin >= 30)
+        lastSendDataOnSpin = value;
+}
+
+void CSGameSettings::SetHighscore(float value)
+{
+    SetPlaycount(data.playcount + 1);
+    if (value > data.highscore) {
+        data.highscore = value;
+        Save();
+    }
+}
+
+void CSGameSettings::SetPlaycount(uint32_t value) { SetOnChange(data.playcount, value); }
+
+std::optional<std::string> CSGameSettings::ApiToken()
+{
+    if (auto* settings = Instance())
+        return settings->data.apiToken;
+    auto const saved = ReadSavedRecord();
+    return saved ? saved->apiToken : std::nullopt;
+}
+
+std::optional<std::string> CSGameSettings::QuestData()
+{
+    if (auto* settings = Instance())
+        return settings->data.questsData;
+    auto const saved = ReadSavedRecord();
+    return saved ? saved->questsData : std::nullopt;
+}
+
+// ---- operations ---------------------------------------------------------------------------
+
+void CSGameSettings::CalculateCashback(float coinsDelta)
+{
+    if (coinsDelta <= 0)
+        return;
+    data.cashback += cashbackPercent * coinsDelta / -100.0f;
+    Save();
+}
+
+// The streak counts calendar days of the local clock: the next day adds one, a longer gap
+// starts over, the same day changes nothing, and a clock set back leaves everything as it is.
+void CSGameSettings::UpdateDaysInRow()
+{
+    DateTime const now = CSTime::Now();
+    int64_t const days = (now.StartOfDay() - data.lastOpen.StartOfDay()).Days();
+    if (days < 0)
+        return;
+    if (days == 1)
+        data.daysInRow += 1;
+    else if (days >= 2)
+        data.daysInRow = 0;
+    data.lastOpen = now;
+}
+
+engine::Result<void> CSGameSettings::AddTimer(const CSTimerData& timer)
+{
+    if (data.timers.contains(timer.key)) {
+        LOG_ERROR("AddTimer: a timer with the key ", timer.key, " is already saved");
+        return engine::Error::Make("timer key " + timer.key + " is already saved");
+    }
+    data.timers.emplace(timer.key, timer);
+    Save();
+    return {};
+}
+
+void CSGameSettings::RemoveTimer(const std::string& key)
+{
+    if (data.timers.erase(key) > 0)
+        Save();
+}
+
+void CSGameSettings::DailyRewardCollected()
+{
+    data.installDays = data.TotalInstallDays();
+    Save();
+}
+
+int CSGameSettings::RewardDay(int rewardDayCount) const
+{
+    if (rewardDayCount == 0)
+        return data.daysInRow;
+    if (rewardDayCount == -1)
+        return 0;
+    return data.daysInRow % rewardDayCount;
+}
+
+void CSGameSettings::SubscriptionDailyRewardCollected()
+{
+    data.subscribeRewardCollectedDate = CSTime::Now();
+    Save();
+}
+
+int CSGameSettings::GetSubscriptionRewardDaysCount(const std::string& id) const
+{
+    if (!_subscriptionInfo)
+        return 0;
+    std::optional<SubscriptionInfo> const info = _subscriptionInfo(id);
+    if (!info)
+        return 0;
+    DateTime const collected = data.subscribeRewardCollectedDate;
+    if (info->subscribed == SubscriptionState::True)
+        return static_cast<int>((CSTime::Now() - collected).Days());
+    if (info->expireDate > collected)
+        return static_cast<int>((info->expireDate - collected).Days());
+    return 0;
+}
+
+void CSGameSettings::SaveDataAnalytics(const GameDataAnalytics& stats)
+{
+    data.listDataAnalytics.insert_or_assign(stats.name, stats);
+    Save();
+}
+
+engine::Result<void> CSGameSettings::AddDataAnalytics(const GameDataAnalytics& stats)
+{
+    if (!data.listDataAnalytics.emplace(stats.name, stats).second) {
+        LOG_ERROR("AddDataAnalytics: statistics named ", stats.name, " are already saved");
+        return engine::Error::Make("statistics " + stats.name + " are already saved");
+    }
+    Save();
+    return {};
+}
+
+void CSGameSettings::SaveCoinsToList(double coinsEarned, EarningType type)
+{
+    std::string const name(EarningTypeName(type));
+    int32_t& total = data.coinsList[name];
+    total = ToTotal(static_cast<double>(total) + static_cast<double>(ToTotal(coinsEarned)));
+    LOG_INFO(name, " and coins ", total);
+    Save();
+}
+
+// ---- the save file ------------------------------------------------------------------------
+
+std::string CSGameSettings::FilePathIn(const std::filesystem::path& directory)
+{
+    return (directory / kFileName).string();
+}
+
+std::string CSGameSettings::FilePath() const { return FilePathIn(GetWorld().DataDirectory()); }
+
+std::optional<CSGameData> CSGameSettings::ReadSavedRecord()
+{
+    engine::World* world = engine::World::Current();
+    if (!world)
+        return std::nullopt;
+    auto record = SaveFile::Load(FilePathIn(world->DataDirectory()));
+    if (record.IsError())
+        return std::nullopt;
+    return std::move(record).Value();
+}
+
+void CSGameSettings::Save()
+{
+    GameDataSerializer::Serialize(data, _buffer);
+    auto const written = SaveFile::WriteAtomically(FilePath(), _buffer, _flush);
+    if (written.IsError())
+        LOG_ERROR("Save failed, the change is kept in memory for the next save: ", written.GetError().message);
+}
+
+void CSGameSettings::Load()
+{
+    std::string const path = FilePath();
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        auto record = SaveFile::Load(path);
+        if (record.IsOk()) {
+            data = std::move(record).Value();
+            GetWorld().Audio().SetMasterVolume(data.volume);
+        } else {
+            auto const kept = SaveFile::KeepUnreadable(path, CSTime::UtcNow());
+            LOG_ERROR("The save cannot be read (", record.GetError().message, "); ",
+                kept.IsOk() ? "kept as " + kept.Value() : "it could not be kept: " + kept.GetError().message,
+                "; starting a new player");
+            Reset();
+        }
+    } else {
+        Reset();
+    }
+    lastSendDataOnSpin = data.spinCount;
+    BindRecord();
+}
+
+void CSGameSettings::BindRecord()
+{
+    _productsPurchaseCounter = ::ProductsPurchaseCounter(data.productsPurchaseCount);
+    _productsPurchaseCounter.OnDataChanged = [this] {
+        data.productsPurchaseCount = _productsPurchaseCounter.ToList();
+        Save();
+    };
+    data.IsOfferUsed.onDataChanged = [this] { Save(); };
+}
+
+void CSGameSettings::Reset()
+{
+    Delete();
+    data = CSGameData {};
+    BindRecord();
+    Save();
+}
+
+void CSGameSettings::Delete()
+{
+    std::error_code error;
+    std::filesystem::remove(FilePath(), error);
+    if (error)
+        LOG_ERROR("Cannot delete the save ", FilePath(), ": ", error.message());
+}
+
+std::fstream CSGameSettings::GetFileStream() const
+{
+    std::string const path = FilePath();
+    std::fstream stream(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!stream.is_open())
+        stream.open(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    return stream;
+}

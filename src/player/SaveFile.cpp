@@ -1,0 +1,122 @@
+#include "player/SaveFile.h"
+
+#include "player/GameDataSerializer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+engine::Error SystemError(std::string_view what, const std::string& path)
+{
+    return engine::Error::Make(std::string(what) + " " + path + ": " + std::strerror(errno));
+}
+
+// The directory entry of a rename is only durable once the directory itself is flushed.
+void FlushDirectoryOf(const std::string& path)
+{
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir.empty())
+        dir = ".";
+    int const fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+engine::Result<void> SaveFile::WriteAtomically(const std::string& path, std::string_view bytes, FlushToDisk flush)
+{
+    std::string const temporary = TemporaryPath(path);
+    int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return SystemError("cannot create", temporary);
+
+    auto fail = [&](std::string_view what) {
+        engine::Error error = SystemError(what, temporary);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return error;
+    };
+
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t const n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail("cannot write");
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (flush == FlushToDisk::Yes && ::fsync(fd) != 0)
+        return fail("cannot flush");
+    if (::close(fd) != 0) {
+        engine::Error error = SystemError("cannot close", temporary);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        engine::Error error = SystemError("cannot rename the new save over", path);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    if (flush == FlushToDisk::Yes)
+        FlushDirectoryOf(path);
+    return {};
+}
+
+engine::Result<std::string> SaveFile::ReadAll(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return SystemError("cannot open", path);
+    std::string bytes;
+    char buffer[16384];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    bool const failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return SystemError("cannot read", path);
+    return bytes;
+}
+
+engine::Result<CSGameData> SaveFile::Load(const std::string& path)
+{
+    auto bytes = ReadAll(path);
+    if (bytes.IsError())
+        return bytes.GetError();
+    auto record = GameDataSerializer::Deserialize(bytes.Value());
+    if (record.IsError())
+        return engine::Error::Make(path + ": " + record.GetError().message);
+    return record;
+}
+
+engine::Result<void> SaveFile::Store(const std::string& path, const CSGameData& data, FlushToDisk flush)
+{
+    return WriteAtomically(path, GameDataSerializer::Serialize(data), flush);
+}
+
+engine::Result<std::string> SaveFile::KeepUnreadable(const std::string& path, DateTime utcNow)
+{
+    char stamp[64];
+    auto const date = utcNow.Date();
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", date.year, date.month, date.day, utcNow.Hour(),
+        utcNow.Minute(), utcNow.Second());
+    std::string const base = path + ".unreadable-" + stamp;
+    std::string kept = base;
+    for (int n = 2; std::filesystem::exists(kept) && n < 1000; ++n)
+        kept = base + "-" + std::to_string(n);
+    if (::rename(path.c_str(), kept.c_str()) != 0)
+        return SystemError("cannot move the unreadable save aside to", kept);
+    return kept;
+}
