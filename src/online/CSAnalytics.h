@@ -1,0 +1,36 @@
+#pragma once
+
+#include "content/LoadSceneName.h"
+#include "online/CSAutoSpinsInterruptionSource.h"
+#include "online/CSStoreOpenSource.h"
+#include "player/EarningType.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+// The product-analytics facade. The game runs offline, so events go to the debug log and to
+// a per-thread list that tests read; a network client plugs in behind Send later.
+class CSAnalytics {
+public:
+    struct Sent {
+        std::string name;
+        nlohmann::json parameters;
+    };
+
+    static void AutoSpinsOn(int bet, LoadSceneName slot);
+    static void AutoSpinsOff(int bet, LoadSceneName slot, CSAutoSpinsInterruptionSource interruptionSource, int autospinsAmount);
+    static void FreeSpinsStart(int bet, int slotSpins);
+    static void SlotOpened(LoadSceneName slot);
+    static void SlotClosed(LoadSceneName slot);
+    static void StoreOpened(CSStoreOpenSource source);
+    // The older overload: true when opened from a slot screen.
+    static void StoreOpened(bool fromSlot) { StoreOpened(fromSlot ? CSStoreOpenSource::Slot : CSStoreOpenSource::Lobby); }
+    static void ProductClicked(std::string const& productId);
+    static void EarnCoins(double coins, EarningType type);
+
+    static std::vector<Sent>& History();
+
+private:
+    static void Send(std::string name, nlohmann::json parameters);
+};
