@@ -4,6 +4,7 @@
 #include "engine/scene/Forward.h"
 #include "engine/scene/GameObject.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,11 @@ public:
     // For logs: the demangled class name.
     std::string TypeName() const;
 
+    // The kinds the per-frame drawing walk and hit testing look for, marked by those classes'
+    // constructors so that neither needs a dynamic_cast per component per frame.
+    enum class Kind : uint8_t { Graphic = 1, CanvasGroup = 2, RectMask = 4 };
+    bool IsKind(Kind kind) const { return (_kinds & static_cast<uint8_t>(kind)) != 0; }
+
 protected:
     virtual void Awake() { }
     virtual void OnEnable() { }
@@ -51,6 +57,9 @@ public:
     // Called by the animator for an event on a state of this object's animation.
     virtual void OnAnimationEvent(std::string_view name) { }
 
+protected:
+    void MarkKind(Kind kind) { _kinds = static_cast<uint8_t>(_kinds | static_cast<uint8_t>(kind)); }
+
 private:
     friend class GameObject;
     friend class World;
@@ -61,6 +70,7 @@ private:
     bool _started = false;
     bool _running = false;   // OnEnable was called and OnDisable not since
     bool _faulted = false;   // a hook threw; the component stays off
+    uint8_t _kinds = 0;
 };
 
 } // namespace engine

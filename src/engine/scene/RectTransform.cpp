@@ -15,9 +15,8 @@ Rect RectTransform::ParentRect() const
     return parent->Rect().LocalRect();
 }
 
-Rect RectTransform::LocalRect() const
+Rect RectTransform::LocalRectIn(Rect const& parent) const
 {
-    Rect const parent = ParentRect();
     Vec2 const size { (anchorMax.x - anchorMin.x) * parent.width + sizeDelta.x,
         (anchorMax.y - anchorMin.y) * parent.height + sizeDelta.y };
     return { -pivot.x * size.x, -pivot.y * size.y, size.x, size.y };
@@ -29,23 +28,24 @@ void RectTransform::SetSize(Vec2 size)
     sizeDelta = { size.x - (anchorMax.x - anchorMin.x) * parent.width, size.y - (anchorMax.y - anchorMin.y) * parent.height };
 }
 
-Vec2 RectTransform::AnchorReference() const
+Vec2 RectTransform::AnchorReference(Rect const& parent) const
 {
-    Rect const parent = ParentRect();
     Vec2 const lo { parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height };
     Vec2 const hi { parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height };
     return { lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y };
 }
 
-Vec3 RectTransform::LocalPosition() const
+Vec3 RectTransform::LocalPosition() const { return LocalPositionIn(ParentRect()); }
+
+Vec3 RectTransform::LocalPositionIn(Rect const& parentRect) const
 {
-    Vec2 const p = AnchorReference() + anchoredPosition;
+    Vec2 const p = AnchorReference(parentRect) + anchoredPosition;
     return { p.x, p.y, localZ };
 }
 
 void RectTransform::SetLocalPosition(Vec3 position)
 {
-    anchoredPosition = position.XY() - AnchorReference();
+    anchoredPosition = position.XY() - AnchorReference(ParentRect());
     localZ = position.z;
 }
 

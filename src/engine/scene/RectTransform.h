@@ -22,7 +22,10 @@ public:
     float localZ = 0;        // kept for 3-vector positions; never drawn
 
     // The object's own rect in its local space (pivot at the origin).
-    Rect LocalRect() const;
+    Rect LocalRect() const { return LocalRectIn(ParentRect()); }
+    // The same two, given the parent's local rect (a walk down the tree has it at hand).
+    Rect LocalRectIn(Rect const& parentRect) const;
+    Vec3 LocalPositionIn(Rect const& parentRect) const;
     Vec2 Size() const { return LocalRect().Size(); }
     void SetSize(Vec2 size);                // keeps anchors; changes sizeDelta
     void SetSizeWithCurrentAnchors(Vec2 size) { SetSize(size); }
@@ -66,7 +69,7 @@ public:
 
 private:
     Rect ParentRect() const;
-    Vec2 AnchorReference() const;
+    Vec2 AnchorReference(Rect const& parent) const;
 
     GameObject& _owner;
 };

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Scheduler.h"
 #include "engine/tween/Tweener.h"
+#include "engine/ui/ApproximateTextMeasurer.h"
 
 #include <algorithm>
 
@@ -33,6 +34,7 @@ World::World(WorldConfig config)
     , _audio(std::make_unique<AudioSystem>(*_sprites))
     , _prefs(std::make_unique<SettingsStore>(_config.dataDirectory.empty() ? std::filesystem::path {} : _config.dataDirectory / "prefs.json"))
     , _renderer(std::make_unique<Renderer>(*this))
+    , _textMeasurer(std::make_shared<ApproximateTextMeasurer>())
 {
     _previousCurrent = t_current;
     t_current = this;
@@ -156,13 +158,19 @@ GameObject* World::Find(std::string_view path) const
 std::vector<GameObject*> World::RootsInDrawOrder() const
 {
     std::vector<GameObject*> roots;
+    RootsInDrawOrder(roots);
+    return roots;
+}
+
+void World::RootsInDrawOrder(std::vector<GameObject*>& roots) const
+{
+    roots.clear();
     if (Scene const* active = _scenes->ActiveScene())
         for (auto const& root : active->Roots())
             roots.push_back(root.get());
     for (auto const& root : _scenes->PersistentScene().Roots())
         roots.push_back(root.get());
     std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) { return a->SortingOrder() < b->SortingOrder(); });
-    return roots;
 }
 
 // --- lifecycle -----------------------------------------------------------------------------
@@ -353,7 +361,8 @@ void World::RunUpdates(bool late)
     // A snapshot: objects made during the pass wait for the next frame, and nothing is freed
     // before the frame ends, so the pointers stay valid; the running flag is checked per call.
     _scratch.clear();
-    for (auto* root : RootsInDrawOrder())
+    RootsInDrawOrder(_rootScratch);
+    for (auto* root : _rootScratch)
         CollectComponents(*root, _scratch);
     for (Component* component : _scratch) {
         if (!component->_running || !component->_started)
@@ -386,6 +395,11 @@ void World::Step(double unscaledSeconds)
 }
 
 void World::Render(DrawList& out) { _renderer->Build(out); }
+
+void World::SetTextMeasurer(std::shared_ptr<TextMeasurer const> measurer)
+{
+    _textMeasurer = measurer ? std::move(measurer) : std::make_shared<ApproximateTextMeasurer>();
+}
 
 void World::Quit()
 {

@@ -21,6 +21,7 @@ class AudioSystem;
 class SpriteLibrary;
 class SettingsStore;
 class Renderer;
+class TextMeasurer;
 struct DrawList;
 
 struct WorldConfig {
@@ -61,6 +62,8 @@ public:
     GameObject* Find(std::string_view path) const;
     // Every root of every scene in drawing order (sorting order, then persistent, active).
     std::vector<GameObject*> RootsInDrawOrder() const;
+    // The same into a list the caller keeps (per-frame walks reuse theirs).
+    void RootsInDrawOrder(std::vector<GameObject*>& out) const;
 
     // --- frame
     void Step(double unscaledSeconds);
@@ -78,6 +81,9 @@ public:
     SpriteLibrary& Sprites() { return *_sprites; }
     SettingsStore& Prefs() { return *_prefs; }
     Random& Rng() { return _random; }
+    // How labels measure; the backend installs its own (nullptr restores the approximation).
+    TextMeasurer const& Measurer() const { return *_textMeasurer; }
+    void SetTextMeasurer(std::shared_ptr<TextMeasurer const> measurer);
 
     // --- application
     Event<> applicationQuit;
@@ -114,11 +120,13 @@ private:
     std::unique_ptr<AudioSystem> _audio;
     std::unique_ptr<SettingsStore> _prefs;
     std::unique_ptr<Renderer> _renderer;
+    std::shared_ptr<TextMeasurer const> _textMeasurer;
 
     std::vector<Handle<Component>> _startQueue;
     std::vector<ObjectId> _destroyQueue;
     std::vector<Handle<Component>> _componentDestroyQueue;
     std::vector<Component*> _scratch;
+    std::vector<GameObject*> _rootScratch;
     std::vector<ObjectId> _scratchIds;
     bool _quitRequested = false;
     World* _previousCurrent = nullptr;

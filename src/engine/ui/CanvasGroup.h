@@ -10,6 +10,8 @@ namespace engine {
 // fall through them. ignoreParentGroups starts afresh below enclosing groups.
 class CanvasGroup final : public Component, public Fadeable {
 public:
+    CanvasGroup() { MarkKind(Kind::CanvasGroup); }
+
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -20,6 +22,9 @@ public:
 };
 
 // Clips the drawing and the presses of its descendants to its rect (world bounds).
-class RectMask final : public Component { };
+class RectMask final : public Component {
+public:
+    RectMask() { MarkKind(Kind::RectMask); }
+};
 
 } // namespace engine

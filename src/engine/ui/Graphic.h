@@ -15,6 +15,7 @@ struct DrawContext {
     bool clipped = false;
     Rect clip;
     ObjectId source;
+    Rect rect; // the object's rect in its local space, as RectTransform::LocalRect gives it
 
     DrawCommand& Add(DrawCommand::Kind kind);
     // A textured quad over a rect in the graphic's local space.
@@ -27,8 +28,15 @@ struct DrawContext {
 // at it. Drawn in tree order, parents first, so later siblings lie on top.
 class Graphic : public Component, public Fadeable, public Colorable {
 public:
+    Graphic() { MarkKind(Kind::Graphic); }
+
     Color color = Color::White();
+    // Multiplies color when drawn. Controls own it (a button's pressed or disabled tint), so
+    // the game's fades and colour tweens of color keep working under it.
+    Color tint = Color::White();
     bool raycastTarget = true;
+
+    Color DrawColor() const { return color * tint; }
 
     float Alpha() const override { return color.a; }
     void SetAlpha(float alpha) override { color.a = alpha; }
