@@ -1,0 +1,293 @@
+#include "backends/sdl2/LabelRasterizer.h"
+
+#include "backends/sdl2/FontCache.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteLibrary.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace backends {
+
+namespace {
+
+struct Premul {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+uint8_t Mul(uint32_t x, uint32_t y) { return static_cast<uint8_t>((x * y + 127) / 255); }
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(engine::Clamp01(v) * 255.0f)); }
+
+// Source over destination, both premultiplied.
+void Over(Premul& dst, Premul src)
+{
+    uint32_t const keep = 255u - src.a;
+    dst.r = static_cast<uint8_t>(std::min<uint32_t>(255u, src.r + Mul(dst.r, keep)));
+    dst.g = static_cast<uint8_t>(std::min<uint32_t>(255u, src.g + Mul(dst.g, keep)));
+    dst.b = static_cast<uint8_t>(std::min<uint32_t>(255u, src.b + Mul(dst.b, keep)));
+    dst.a = static_cast<uint8_t>(std::min<uint32_t>(255u, src.a + Mul(dst.a, keep)));
+}
+
+Premul Tint(engine::Color color, uint8_t coverage)
+{
+    uint8_t const a = Mul(ToByte(color.a), coverage);
+    return { Mul(ToByte(color.r), a), Mul(ToByte(color.g), a), Mul(ToByte(color.b), a), a };
+}
+
+class Canvas {
+public:
+    Canvas(int left, int top, int width, int height)
+        : _left(left), _top(top), _width(width), _height(height), _pixels(static_cast<size_t>(width) * static_cast<size_t>(height))
+    {
+    }
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    Premul& At(int x, int y) { return _pixels[static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)]; }
+    Premul const& At(int x, int y) const { return _pixels[static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)]; }
+
+    // The coverage (alpha) of a white glyph surface at box position (x, y), coloured per row.
+    template<typename ColorOfRow>
+    void StampCoverage(SDL_Surface* glyphs, int x, int y, ColorOfRow colorOfRow)
+    {
+        SurfacePtr converted;
+        if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            converted = ToArgb(glyphs);
+            if (!converted)
+                return;
+            glyphs = converted.get();
+        }
+        for (int gy = 0; gy < glyphs->h; ++gy) {
+            int const cy = y + gy - _top;
+            if (cy < 0 || cy >= _height)
+                continue;
+            engine::Color const color = colorOfRow(y + gy);
+            auto const* row = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(glyphs->pixels) + static_cast<ptrdiff_t>(gy) * glyphs->pitch);
+            for (int gx = 0; gx < glyphs->w; ++gx) {
+                int const cx = x + gx - _left;
+                uint8_t const coverage = static_cast<uint8_t>(row[gx] >> 24);
+                if (coverage == 0 || cx < 0 || cx >= _width)
+                    continue;
+                Over(At(cx, cy), Tint(color, coverage));
+            }
+        }
+    }
+
+    // A straight-alpha ARGB image scaled into the square at box position (x, y), bilinear.
+    void StampImage(SDL_Surface* image, int x, int y, int size)
+    {
+        auto texel = [&](int tx, int ty) {
+            tx = std::clamp(tx, 0, image->w - 1);
+            ty = std::clamp(ty, 0, image->h - 1);
+            uint32_t const p = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(image->pixels) + static_cast<ptrdiff_t>(ty) * image->pitch)[tx];
+            float const a = static_cast<float>(p >> 24) / 255.0f;
+            return std::array<float, 4> { static_cast<float>((p >> 16) & 0xFF) * a, static_cast<float>((p >> 8) & 0xFF) * a, static_cast<float>(p & 0xFF) * a, a * 255.0f };
+        };
+        for (int py = 0; py < size; ++py) {
+            int const cy = y + py - _top;
+            if (cy < 0 || cy >= _height)
+                continue;
+            float const sy = (static_cast<float>(py) + 0.5f) * static_cast<float>(image->h) / static_cast<float>(size) - 0.5f;
+            int const y0 = static_cast<int>(std::floor(sy));
+            float const fy = sy - static_cast<float>(y0);
+            for (int px = 0; px < size; ++px) {
+                int const cx = x + px - _left;
+                if (cx < 0 || cx >= _width)
+                    continue;
+                float const sx = (static_cast<float>(px) + 0.5f) * static_cast<float>(image->w) / static_cast<float>(size) - 0.5f;
+                int const x0 = static_cast<int>(std::floor(sx));
+                float const fx = sx - static_cast<float>(x0);
+                auto const a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1), d = texel(x0 + 1, y0 + 1);
+                Premul out;
+                uint8_t* channels[4] = { &out.r, &out.g, &out.b, &out.a };
+                for (int k = 0; k < 4; ++k) {
+                    float const top = a[static_cast<size_t>(k)] + (b[static_cast<size_t>(k)] - a[static_cast<size_t>(k)]) * fx;
+                    float const bottom = c[static_cast<size_t>(k)] + (d[static_cast<size_t>(k)] - c[static_cast<size_t>(k)]) * fx;
+                    *channels[k] = static_cast<uint8_t>(std::clamp(std::lround(top + (bottom - top) * fy), 0L, 255L));
+                }
+                Over(At(cx, cy), out);
+            }
+        }
+    }
+
+    // The fallback coin: a gold disc, lighter inside, anti-aliased at the rim.
+    void StampGoldDisc(int x, int y, int size)
+    {
+        float const radius = static_cast<float>(size) * 0.5f;
+        for (int py = 0; py < size; ++py) {
+            int const cy = y + py - _top;
+            if (cy < 0 || cy >= _height)
+                continue;
+            for (int px = 0; px < size; ++px) {
+                int const cx = x + px - _left;
+                if (cx < 0 || cx >= _width)
+                    continue;
+                float const dx = static_cast<float>(px) + 0.5f - radius;
+                float const dy = static_cast<float>(py) + 0.5f - radius;
+                float const d = std::sqrt(dx * dx + dy * dy);
+                float const coverage = engine::Clamp01(radius - d + 0.5f);
+                if (coverage <= 0)
+                    continue;
+                engine::Color const face = engine::Color::Lerp(engine::Color::Rgb(0xFFE066), engine::Color::Rgb(0xE0A800), d / radius);
+                engine::Color const color = d > radius * 0.78f ? engine::Color::Rgb(0xB07800) : face;
+                Over(At(cx, cy), Tint(color, ToByte(coverage)));
+            }
+        }
+    }
+
+    // This canvas under another one: the shadow layer is made from the body's alpha.
+    void ShadowOf(Canvas const& body, engine::Color shadow, int dx, int dy)
+    {
+        for (int y = 0; y < _height; ++y)
+            for (int x = 0; x < _width; ++x) {
+                int const sx = x - dx;
+                int const sy = y - dy;
+                if (sx < 0 || sy < 0 || sx >= _width || sy >= _height)
+                    continue;
+                uint8_t const a = body.At(sx, sy).a;
+                if (a != 0)
+                    Over(At(x, y), Tint(shadow, a));
+            }
+    }
+
+    // Another canvas of the same bounds composited on top of this one.
+    void Cover(Canvas const& top)
+    {
+        for (size_t i = 0; i < _pixels.size(); ++i)
+            if (top._pixels[i].a != 0)
+                Over(_pixels[i], top._pixels[i]);
+    }
+
+    SurfacePtr ToSurface() const
+    {
+        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!surface)
+            return nullptr;
+        for (int y = 0; y < _height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < _width; ++x) {
+                Premul const p = At(x, y);
+                if (p.a == 0) {
+                    row[x] = 0;
+                    continue;
+                }
+                auto straight = [&](uint8_t c) { return static_cast<uint32_t>(std::min(255, (c * 255 + p.a / 2) / p.a)); };
+                row[x] = (static_cast<uint32_t>(p.a) << 24) | (straight(p.r) << 16) | (straight(p.g) << 8) | straight(p.b);
+            }
+        }
+        BleedTransparentEdges(surface.get());
+        return surface;
+    }
+
+private:
+    int _left;
+    int _top;
+    int _width;
+    int _height;
+    std::vector<Premul> _pixels;
+};
+
+SurfacePtr RenderWhite(TTF_Font* font, std::string const& text)
+{
+    if (!font || text.empty())
+        return nullptr;
+    return SurfacePtr(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color { 255, 255, 255, 255 }));
+}
+
+} // namespace
+
+SDL_Surface* LabelRasterizer::CoinImage(engine::SpriteLibrary const* library)
+{
+    if (!library || !library->Has(kCoinSprite))
+        return nullptr;
+    auto sprite = library->Get(kCoinSprite);
+    if (!sprite || sprite->file.empty())
+        return nullptr;
+    if (auto it = _coins.find(sprite->file); it != _coins.end())
+        return it->second.get();
+    SurfacePtr loaded(IMG_Load(sprite->file.c_str()));
+    if (!loaded)
+        LOG_WARNING("Coin sprite ", sprite->file, " does not load (", IMG_GetError(), "); drawing a gold disc");
+    SurfacePtr argb = ToArgb(loaded.get());
+    return _coins.emplace(sprite->file, std::move(argb)).first->second.get();
+}
+
+LabelImage LabelRasterizer::Rasterize(TextLayout const& layout, engine::TextStyle const& style, float pixelScale, engine::SpriteLibrary const* library)
+{
+    LabelImage image;
+    if (layout.Empty())
+        return image;
+    int const outline = style.outline.a > 0 && style.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * pixelScale))) : 0;
+    bool const shadowed = style.shadow.a > 0;
+    int const shadowX = shadowed ? static_cast<int>(std::lround(style.shadowOffset.x * pixelScale)) : 0;
+    int const shadowY = shadowed ? static_cast<int>(std::lround(-style.shadowOffset.y * pixelScale)) : 0;
+
+    int left = layout.left - outline;
+    int top = layout.top - outline;
+    int right = layout.left + layout.width + outline;
+    int bottom = layout.top + layout.height + outline;
+    left = std::min(left, left + shadowX);
+    right = std::max(right, right + shadowX);
+    top = std::min(top, top + shadowY);
+    bottom = std::max(bottom, bottom + shadowY);
+    int const width = std::min(right - left, kMaxSide);
+    int const height = std::min(bottom - top, kMaxSide);
+    if (width <= 0 || height <= 0)
+        return image;
+
+    Canvas body(left, top, width, height);
+    int const coinDrop = std::max(0, (layout.lineHeight - layout.ascent) / 4);
+    SDL_Surface* coin = CoinImage(library);
+
+    if (outline > 0)
+        for (auto const& line : layout.lines)
+            for (auto const& piece : line.pieces) {
+                if (piece.coin)
+                    continue;
+                auto glyphs = RenderWhite(_fonts.Get(layout.fontFile, layout.pixelSize, layout.spans[piece.span].bold, outline), piece.text);
+                if (glyphs)
+                    body.StampCoverage(glyphs.get(), piece.x - outline, line.y - outline, [&](int) { return style.outline; });
+            }
+
+    for (auto const& line : layout.lines) {
+        float const span = static_cast<float>(std::max(1, layout.lineHeight - 1));
+        auto gradient = [&](int y) { return engine::Color::Lerp(style.top, style.bottom, engine::Clamp01(static_cast<float>(y - line.y) / span)); };
+        for (auto const& piece : line.pieces) {
+            int const coinTop = line.y + layout.ascent - layout.coinSize + coinDrop;
+            if (piece.coin) {
+                if (coin)
+                    body.StampImage(coin, piece.x, coinTop, layout.coinSize);
+                else
+                    body.StampGoldDisc(piece.x, coinTop, layout.coinSize);
+                continue;
+            }
+            RichSpan const& rich = layout.spans[piece.span];
+            auto glyphs = RenderWhite(_fonts.Get(layout.fontFile, layout.pixelSize, rich.bold), piece.text);
+            if (!glyphs)
+                continue;
+            if (rich.color)
+                body.StampCoverage(glyphs.get(), piece.x, line.y, [&](int) { return *rich.color; });
+            else
+                body.StampCoverage(glyphs.get(), piece.x, line.y, gradient);
+        }
+    }
+
+    if (shadowed) {
+        Canvas composed(left, top, width, height);
+        composed.ShadowOf(body, style.shadow, shadowX, shadowY);
+        composed.Cover(body);
+        image.surface = composed.ToSurface();
+    } else {
+        image.surface = body.ToSurface();
+    }
+    image.left = left;
+    image.top = top;
+    return image;
+}
+
+} // namespace backends

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "backends/sdl2/SdlHandles.h"
+#include "engine/render/Sprite.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace backends {
+
+// Sprite textures of one SDL_Renderer, loaded from their PNG on first use and kept for the
+// renderer's life (the game's art is a fixed set). A file that does not load logs one line
+// naming it and draws as the magenta and black checker from then on.
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) { }
+
+    // What to draw a sprite with: nullptr for a built-in sprite (a plain quad in its colour),
+    // the checker for a missing one.
+    SDL_Texture* For(engine::Sprite const& sprite);
+    // The texture of an image file, or nullptr when it does not load (logged once).
+    SDL_Texture* Image(std::string const& file);
+    SDL_Texture* Checker();
+
+    size_t Count() const { return _textures.size(); }
+
+private:
+    SDL_Renderer* _renderer;
+    std::map<std::string, TexturePtr, std::less<>> _textures; // null: the file failed
+    TexturePtr _checker;
+};
+
+} // namespace backends
