@@ -29,8 +29,15 @@ PointerHandler* Input::Resolve(ObjectId id) const
 
 bool Input::GroupsAllowInteraction(GameObject const& object)
 {
+    // Controls poll this every frame: find groups by their kind mark, not a dynamic_cast.
     for (GameObject const* node = &object; node; node = node->Parent()) {
-        if (auto* group = node->GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled()) {
+        CanvasGroup const* group = nullptr;
+        for (auto const& component : node->Components())
+            if (component->IsKind(Component::Kind::CanvasGroup)) {
+                group = static_cast<CanvasGroup const*>(component.get());
+                break;
+            }
+        if (group && group->IsActiveAndEnabled()) {
             if (!group->interactable)
                 return false;
             if (group->ignoreParentGroups)
@@ -44,19 +51,27 @@ void Input::RaycastVisit(GameObject& object, Vec2 world, bool blocked, bool clip
 {
     if (!object.ActiveSelf() || object.IsDestroying())
         return;
-    for (auto const& component : object.Components())
-        if (auto* group = dynamic_cast<CanvasGroup*>(component.get()); group && group->IsActiveAndEnabled())
+    Component const* mask = nullptr; // the first mask decides
+    for (auto const& component : object.Components()) {
+        if (!mask && component->IsKind(Component::Kind::RectMask))
+            mask = component.get();
+        if (component->IsKind(Component::Kind::CanvasGroup) && component->IsActiveAndEnabled()) {
+            auto const* group = static_cast<CanvasGroup const*>(component.get());
             blocked = group->ignoreParentGroups ? !group->blocksRaycasts : (blocked || !group->blocksRaycasts);
+        }
+    }
     if (!blocked && (!clipped || clip.Contains(world))) {
         for (auto const& component : object.Components()) {
-            auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (graphic && graphic->IsActiveAndEnabled() && graphic->raycastTarget && graphic->HitTest(world)) {
+            if (!component->IsKind(Component::Kind::Graphic))
+                continue;
+            auto const* graphic = static_cast<Graphic const*>(component.get());
+            if (graphic->IsActiveAndEnabled() && graphic->raycastTarget && graphic->HitTest(world)) {
                 hit = &object; // later in draw order wins
                 break;
             }
         }
     }
-    if (auto* mask = object.GetComponent<RectMask>(); mask && mask->IsActiveAndEnabled()) {
+    if (mask && mask->IsActiveAndEnabled()) {
         Rect const bounds = object.Rect().WorldBounds();
         clip = clipped ? Rect::Intersect(clip, bounds) : bounds;
         clipped = true;
