@@ -24,14 +24,17 @@ void AppendColor(std::string& out, engine::Color const& c)
 
 } // namespace
 
-std::string LabelCache::KeyOf(std::string_view text, engine::TextStyle const& style, std::string_view fontFile, int boxWidth, int boxHeight, float pixelScale)
+std::string LabelCache::KeyOf(std::string_view text, engine::TextStyle const& style, std::string_view fontFile, std::string_view coinFile, int boxWidth,
+    int boxHeight, float pixelScale)
 {
     std::string key;
-    key.reserve(text.size() + fontFile.size() + 112);
+    key.reserve(text.size() + fontFile.size() + coinFile.size() + 120);
     AppendRaw(key, text.size());
     key.append(text);
     AppendRaw(key, fontFile.size());
     key.append(fontFile);
+    AppendRaw(key, coinFile.size());
+    key.append(coinFile);
     AppendRaw(key, style.size);
     AppendRaw(key, style.align);
     AppendColor(key, style.top);

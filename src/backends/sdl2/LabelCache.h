@@ -12,7 +12,7 @@
 namespace backends {
 
 // Rasterized labels as textures, by everything that changes their pixels (text, style,
-// font file, box size in pixels, pixel scale). Least recently used labels go once the bytes
+// font file, coin picture, box size in pixels, pixel scale). Least recently used labels go once the bytes
 // pass the budget, but never one drawn in the current frame.
 class LabelCache {
 public:
@@ -37,7 +37,8 @@ public:
 
     explicit LabelCache(size_t budgetBytes = kDefaultBudget) : _budget(budgetBytes) { }
 
-    static std::string KeyOf(std::string_view text, engine::TextStyle const& style, std::string_view fontFile, int boxWidth, int boxHeight, float pixelScale);
+    static std::string KeyOf(std::string_view text, engine::TextStyle const& style, std::string_view fontFile, std::string_view coinFile, int boxWidth,
+        int boxHeight, float pixelScale);
 
     // The cached label, marked as used this frame; nullptr on a miss.
     Entry const* Find(std::string const& key);

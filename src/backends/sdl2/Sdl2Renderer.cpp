@@ -126,7 +126,11 @@ LabelCache::Entry const& Sdl2Renderer::Label(engine::DrawCommand const& command,
     std::string const& fontFile = _fonts.FileFor(command.style.font, library);
     int const boxWidth = static_cast<int>(std::lround(box.x * pixelScale));
     int const boxHeight = static_cast<int>(std::lround(box.y * pixelScale));
-    std::string key = LabelCache::KeyOf(command.text, command.style, fontFile, boxWidth, boxHeight, pixelScale);
+    // The coin picture is part of the pixels only where a label shows the coin.
+    std::string_view coinFile;
+    if (command.style.richText && library && command.text.find("<sprite") != std::string::npos && library->Has(LabelRasterizer::kCoinSprite))
+        coinFile = library->Get(LabelRasterizer::kCoinSprite)->file;
+    std::string key = LabelCache::KeyOf(command.text, command.style, fontFile, coinFile, boxWidth, boxHeight, pixelScale);
     if (auto const* hit = _labels.Find(key))
         return *hit;
 
