@@ -1,0 +1,36 @@
+#pragma once
+
+#include "slots/engine/CSSymbolType.h"
+#include "slots/engine/SymbolGrid.h"
+#include "slots/machines/MachineDefinition.h"
+
+#include <array>
+#include <vector>
+
+// Exact figures of a machine's base game, computed from the per-reel probabilities rather than
+// sampled. Every visible cell is an independent weighted draw of its reel's generator, and a
+// line takes one cell from each reel, so each line's run distribution is a product over its
+// five reels; pairs of lines are coupled only through the cells they share.
+struct ExactFigures {
+    struct RunReturn {
+        CSSymbolType type = CSSymbolType::SymbolNone;
+        int length = 0;
+        double probability = 0; // of this run on one line
+        float factor = 0;       // its pay factor
+    };
+
+    // P(the weighted choice of reel c gives type t): the entry weights over the reel's total.
+    // (The draw is a float walk; its rounding moves these by well under one part in a million.)
+    std::array<std::array<double, kSymbolTypeCount>, kReelCount> reelProbabilities {};
+    std::vector<RunReturn> runs; // the paying runs of one line, by type then length
+    double rtp = 0;              // expected line win per unit total bet
+    double volatility = 0;       // standard deviation of the win per unit bet of one spin
+    double lineHitProbability = 0;  // P(a given line pays), averaged over the lines
+    double scatterTriggerProbability = 0; // P(scatter line): 3+ scatters and fewer than 3 bonus
+    double bonusTriggerProbability = 0;   // P(bonus line): 3+ bonus symbols
+
+    // The share of rtp contributed by runs of one type.
+    double RtpOf(CSSymbolType type) const;
+};
+
+ExactFigures ComputeExactFigures(const MachineDefinition& machine);

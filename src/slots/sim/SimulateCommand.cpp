@@ -1,0 +1,332 @@
+#include "slots/sim/SimulateCommand.h"
+
+#include "slots/machines/MachineLoader.h"
+#include "slots/sim/ExactFigures.h"
+#include "slots/sim/MathSimulator.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#ifndef SLOTS_SOURCE_DATA_DIR
+#    define SLOTS_SOURCE_DATA_DIR "data"
+#endif
+
+namespace {
+
+struct SimulateOptions {
+    std::string machine;
+    uint64_t spins = 1'000'000;
+    uint64_t seed = 1;
+    int threads = 1;
+    double bet = 0;
+    std::filesystem::path dataDir;
+    bool json = false;
+    bool exact = false;
+};
+
+constexpr int kMaxThreads = 256;
+
+std::filesystem::path DefaultDataDirectory()
+{
+    if (char const* env = std::getenv("SLOTS_DATA_DIR"); env && *env)
+        return env;
+    return SLOTS_SOURCE_DATA_DIR;
+}
+
+template<typename T>
+std::optional<T> ParseWhole(std::string const& text)
+{
+    T value {};
+    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParsePositive(std::string const& text)
+{
+    char* end = nullptr;
+    double const value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(value > 0) || value > 1e15)
+        return std::nullopt;
+    return value;
+}
+
+// Fills options or returns the message for a bad command line.
+std::optional<std::string> Parse(std::vector<std::string> const& args, SimulateOptions& options)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string const& arg = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+        if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--exact") {
+            options.exact = true;
+        } else if (arg == "--machine" || arg == "--spins" || arg == "--seed" || arg == "--threads" || arg == "--bet" || arg == "--data") {
+            auto const text = value();
+            if (!text)
+                return "option " + arg + " needs a value";
+            if (arg == "--machine") {
+                options.machine = *text;
+            } else if (arg == "--data") {
+                options.dataDir = *text;
+            } else if (arg == "--spins") {
+                auto const spins = ParseWhole<uint64_t>(*text);
+                if (!spins || *spins == 0)
+                    return "--spins needs a positive whole number, not '" + *text + "'";
+                options.spins = *spins;
+            } else if (arg == "--seed") {
+                auto const seed = ParseWhole<uint64_t>(*text);
+                if (!seed)
+                    return "--seed needs a whole number, not '" + *text + "'";
+                options.seed = *seed;
+            } else if (arg == "--threads") {
+                auto const threads = ParseWhole<int>(*text);
+                if (!threads || *threads < 1 || *threads > kMaxThreads)
+                    return "--threads needs a whole number in 1.." + std::to_string(kMaxThreads) + ", not '" + *text + "'";
+                options.threads = *threads;
+            } else {
+                auto const bet = ParsePositive(*text);
+                if (!bet)
+                    return "--bet needs a positive number, not '" + *text + "'";
+                options.bet = *bet;
+            }
+        } else {
+            return "unknown option '" + arg + "'";
+        }
+    }
+    if (options.machine.empty())
+        return "--machine NAME is required";
+    return std::nullopt;
+}
+
+std::string Fixed(double value, int digits)
+{
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(digits) << value;
+    return out.str();
+}
+
+// "1 in 8103" for a share of spins; "never" for none.
+std::string OneIn(uint64_t count, uint64_t spins)
+{
+    if (count == 0)
+        return "never";
+    return "1 in " + Fixed(static_cast<double>(spins) / static_cast<double>(count), 1);
+}
+
+std::string OneIn(double probability)
+{
+    return probability > 0 ? "1 in " + Fixed(1.0 / probability, 1) : "never";
+}
+
+void PrintText(std::ostream& out, MachineDefinition const& machine, SimulationResult const& r)
+{
+    double const rtp = r.Rtp() * 100;
+    double const half = r.RtpHalfWidth95() * 100;
+    auto const row = [&out](std::string_view label) -> std::ostream& { return out << std::left << std::setw(18) << label; };
+    row("machine") << machine.name << "\n";
+    row("spins") << r.spins << " (seed " << r.seed << ", " << r.threads << (r.threads == 1 ? " thread" : " threads") << ")\n";
+    row("bet per spin") << Fixed(r.betPerSpin, 0) << " over " << machine.lines.size() << " lines\n";
+    row("total bet") << Fixed(r.totalBet, 0) << "\n";
+    row("total win") << Fixed(r.totalWin, 0) << "\n";
+    row("return") << Fixed(rtp, 3) << " % (95 % CI " << Fixed(rtp - half, 3) << " .. " << Fixed(rtp + half, 3) << " %)\n";
+    row("hit frequency") << Fixed(r.HitFrequency() * 100, 3) << " % (" << OneIn(r.hits, r.spins) << ")\n";
+    row("volatility") << Fixed(r.Volatility(), 3) << " (standard deviation of win per unit bet)\n";
+    row("big wins") << r.bigWins << " (" << OneIn(r.bigWins, r.spins) << "; win >= " << r.bigWinMultiplier << " x bet)\n";
+    row("huge wins") << r.hugeWins << " (" << OneIn(r.hugeWins, r.spins) << "; win >= " << r.hugeWinMultiplier << " x bet)\n";
+    row("mega wins") << r.megaWins << " (" << OneIn(r.megaWins, r.spins) << "; win >= " << r.megaWinMultiplier << " x bet)\n";
+    row("largest win") << Fixed(r.maxRatio, 2) << " x bet\n";
+    row("five in a row") << r.fiveInRows << " (" << OneIn(r.fiveInRows, r.spins) << ")\n";
+    row("scatter triggers") << r.scatterTriggers << " (" << OneIn(r.scatterTriggers, r.spins) << ")\n";
+    row("bonus triggers") << r.bonusTriggers << " (" << OneIn(r.bonusTriggers, r.spins) << ")\n";
+}
+
+nlohmann::json ResultJson(MachineDefinition const& machine, SimulationResult const& r)
+{
+    return {
+        { "machine", machine.name },
+        { "spins", r.spins },
+        { "seed", r.seed },
+        { "threads", r.threads },
+        { "lines", machine.lines.size() },
+        { "betPerSpin", r.betPerSpin },
+        { "totalBet", r.totalBet },
+        { "totalWin", r.totalWin },
+        { "rtp", r.Rtp() },
+        { "rtpCi95", { r.Rtp() - r.RtpHalfWidth95(), r.Rtp() + r.RtpHalfWidth95() } },
+        { "hitFrequency", r.HitFrequency() },
+        { "volatility", r.Volatility() },
+        { "bigWinMultiplier", r.bigWinMultiplier },
+        { "bigWins", r.bigWins },
+        { "hugeWins", r.hugeWins },
+        { "megaWins", r.megaWins },
+        { "largestWinPerBet", r.maxRatio },
+        { "fiveInRows", r.fiveInRows },
+        { "scatterTriggers", r.scatterTriggers },
+        { "bonusTriggers", r.bonusTriggers },
+    };
+}
+
+void PrintExact(std::ostream& out, MachineDefinition const& machine, ExactFigures const& figures, bool json)
+{
+    if (json) {
+        nlohmann::json runs = nlohmann::json::array();
+        for (auto const& run : figures.runs)
+            runs.push_back({ { "type", SymbolTypeName(run.type) }, { "length", run.length }, { "probability", run.probability },
+                { "factor", run.factor } });
+        out << nlohmann::json {
+            { "machine", machine.name },
+            { "lines", machine.lines.size() },
+            { "rtp", figures.rtp },
+            { "volatility", figures.volatility },
+            { "lineHitProbability", figures.lineHitProbability },
+            { "scatterTriggerProbability", figures.scatterTriggerProbability },
+            { "bonusTriggerProbability", figures.bonusTriggerProbability },
+            { "runs", runs },
+        }.dump(2) << "\n";
+        return;
+    }
+    auto const row = [&out](std::string_view label) -> std::ostream& { return out << std::left << std::setw(18) << label; };
+    row("machine") << machine.name << " (exact)\n";
+    row("return") << Fixed(figures.rtp * 100, 4) << " %\n";
+    row("volatility") << Fixed(figures.volatility, 4) << " (standard deviation of win per unit bet)\n";
+    row("line pays") << Fixed(figures.lineHitProbability * 100, 4) << " % of the time on any one line\n";
+    row("scatter triggers") << Fixed(figures.scatterTriggerProbability * 100, 4) << " % (" << OneIn(figures.scatterTriggerProbability) << ")\n";
+    row("bonus triggers") << Fixed(figures.bonusTriggerProbability * 100, 4) << " % (" << OneIn(figures.bonusTriggerProbability) << ")\n";
+    out << "\nreel probabilities (%)\n" << std::left << std::setw(16) << "type";
+    for (int reel = 0; reel < kReelCount; ++reel)
+        out << std::right << std::setw(8) << ("reel " + std::to_string(reel));
+    out << "\n";
+    for (int t = 1; t < kSymbolTypeCount; ++t) {
+        bool used = false;
+        for (auto const& reel : figures.reelProbabilities)
+            used = used || reel[static_cast<size_t>(t)] > 0;
+        if (!used)
+            continue;
+        out << std::left << std::setw(16) << SymbolTypeName(static_cast<CSSymbolType>(t));
+        for (auto const& reel : figures.reelProbabilities)
+            out << std::right << std::setw(8) << Fixed(reel[static_cast<size_t>(t)] * 100, 2);
+        out << "\n";
+    }
+    out << "\nreturn by run (one line)\n"
+        << std::left << std::setw(16) << "type" << std::right << std::setw(7) << "length" << std::setw(10) << "factor"
+        << std::setw(14) << "probability" << std::setw(12) << "return %" << "\n";
+    for (auto const& run : figures.runs)
+        out << std::left << std::setw(16) << SymbolTypeName(run.type) << std::right << std::setw(7) << run.length << std::setw(10)
+            << run.factor << std::setw(14) << std::scientific << std::setprecision(4) << run.probability << std::fixed
+            << std::setw(12) << std::setprecision(4) << run.probability * run.factor * 100 << std::defaultfloat << "\n";
+    out << "\nreturn by type\n";
+    for (int t = 1; t < kSymbolTypeCount; ++t) {
+        double const rtp = figures.RtpOf(static_cast<CSSymbolType>(t));
+        if (rtp > 0)
+            out << std::left << std::setw(16) << SymbolTypeName(static_cast<CSSymbolType>(t)) << std::right << std::setw(10)
+                << Fixed(rtp * 100, 4) << " %\n";
+    }
+}
+
+std::string KnownMachines(std::filesystem::path const& dir)
+{
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json")
+            names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (auto const& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? "none" : text;
+}
+
+} // namespace
+
+std::string SimulateUsageText()
+{
+    return "usage: simulate --machine NAME [--spins N] [--seed S] [--threads T] [--bet B] [--data DIR] [--json] [--exact]\n"
+           "  --machine NAME  the machine's scene name (data/machines/NAME.json)\n"
+           "  --spins N       spins to play (default 1000000)\n"
+           "  --seed S        seed of the first thread (default 1); thread t plays from a seed derived from S and t\n"
+           "  --threads T     threads sharing the spins, 1..256 (default 1); figures depend on S and T only\n"
+           "  --bet B         total bet per spin (default: the machine's minimum bet)\n"
+           "  --data DIR      content directory holding machines/ (default: $SLOTS_DATA_DIR or the source tree's data)\n"
+           "  --json          print the figures as one JSON object\n"
+           "  --exact         print the exact figures computed from the reel probabilities instead of simulating\n";
+}
+
+int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    SimulateOptions options;
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        out << SimulateUsageText();
+        return 0;
+    }
+    if (auto const problem = Parse(args, options)) {
+        err << "simulate: " << *problem << "\n" << SimulateUsageText();
+        return 2;
+    }
+    std::filesystem::path const dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
+    std::filesystem::path const machinesDir = dataDir / "machines";
+    std::filesystem::path const file = machinesDir / (options.machine + ".json");
+    std::error_code ec;
+    if (options.machine.find('/') != std::string::npos || !std::filesystem::is_regular_file(file, ec)) {
+        err << "simulate: unknown machine '" << options.machine << "' (machines in " << machinesDir.string() << ": "
+            << KnownMachines(machinesDir) << ")\n";
+        return 2;
+    }
+    auto machine = LoadMachine(file);
+    if (machine.IsError()) {
+        err << "simulate: " << machine.GetError().message << "\n";
+        return 1;
+    }
+
+    if (options.exact) {
+        PrintExact(out, *machine, ComputeExactFigures(*machine), options.json);
+        return 0;
+    }
+
+    MathSimulationOptions simulation;
+    simulation.spins = options.spins;
+    simulation.seed = options.seed;
+    simulation.threads = options.threads;
+    simulation.totalBet = options.bet;
+    bool showedProgress = false;
+    simulation.progress = [&](uint64_t done, uint64_t total) {
+        err << "\rsimulating " << options.machine << ": " << done << " / " << total << " spins ("
+            << Fixed(100.0 * static_cast<double>(done) / static_cast<double>(total), 1) << " %)" << std::flush;
+        showedProgress = true;
+    };
+    auto const start = std::chrono::steady_clock::now();
+    SimulationResult const result = SimulateMath(*machine, simulation);
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (showedProgress)
+        err << "\n";
+    err << "simulated " << result.spins << " spins in " << Fixed(seconds, 2) << " s ("
+        << Fixed(static_cast<double>(result.spins) / seconds / 1e6, 2) << " M spins/s on " << result.threads
+        << (result.threads == 1 ? " thread" : " threads") << ")\n";
+
+    if (options.json)
+        out << ResultJson(*machine, result).dump(2) << "\n";
+    else
+        PrintText(out, *machine, result);
+    return 0;
+}
+
+int RunSimulateCommand(const std::vector<std::string>& args)
+{
+    return RunSimulateCommand(args, std::cout, std::cerr);
+}
