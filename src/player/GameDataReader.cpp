@@ -75,7 +75,7 @@ std::string Describe(const Graph& g, const Value& v)
 
 class Mapper {
 public:
-    explicit Mapper(const Graph& graph) : _g(graph) { }
+    explicit Mapper(const Graph& graph) : _g(graph), _layouts(graph.classes.size()) { }
 
     Result<CSGameData> Run()
     {
@@ -88,34 +88,69 @@ public:
     }
 
 private:
+    // Where each looked-up member sits in one class, in lookup order. Many objects share a
+    // class, so after the first one a lookup is a check of the name's address.
+    struct Layout {
+        struct Hit {
+            const char* name;
+            uint32_t index; // kMissing when the class lacks the member
+        };
+        std::vector<Hit> hits;
+    };
+    static constexpr uint32_t kMissing = 0xFFFFFFFFu;
+
     // The members of one class object, looked up by name. Streams normally keep the member
-    // order, so the lookup starts where the last one matched.
+    // order, so a search starts where the last one matched.
     class Fields {
     public:
-        Fields(const Graph& g, const Object& o, std::string_view path) : _g(g), _o(o), _info(g.ClassOf(o)), _path(path) { }
+        Fields(Mapper& mapper, const Object& o, std::string_view path)
+            : _g(mapper._g), _o(o), _info(mapper._g.ClassOf(o)), _layout(mapper.LayoutOf(o.classIndex)), _path(path)
+        {
+        }
 
+        // `name` must be a literal: its address identifies the lookup.
         const Value* Find(std::string_view name)
+        {
+            uint32_t index = kMissing;
+            if (_step < _layout.hits.size() && _layout.hits[_step].name == name.data()) {
+                index = _layout.hits[_step].index;
+            } else {
+                index = Search(name);
+                if (_step < _layout.hits.size())
+                    _layout.hits[_step] = { name.data(), index };
+                else
+                    _layout.hits.push_back({ name.data(), index });
+            }
+            ++_step;
+            return index == kMissing ? nullptr : &_g.values[_o.firstValue + index];
+        }
+
+        std::string_view Path() const { return _path; }
+
+    private:
+        uint32_t Search(std::string_view name)
         {
             uint32_t const count = _info.memberCount;
             for (uint32_t step = 0; step < count; ++step) {
                 uint32_t const i = (_cursor + step) % count;
                 if (MemberNameIs(_g.MemberName(_info, i), name)) {
                     _cursor = i + 1;
-                    return &_g.values[_o.firstValue + i];
+                    return i;
                 }
             }
-            return nullptr;
+            return kMissing;
         }
 
-        std::string_view Path() const { return _path; }
-
-    private:
         const Graph& _g;
         const Object& _o;
         const nrbf::ClassInfo& _info;
+        Layout& _layout;
         std::string_view _path;
         uint32_t _cursor = 0;
+        size_t _step = 0;
     };
+
+    Layout& LayoutOf(uint32_t classIndex) { return _layouts[classIndex]; }
 
     std::string DescribeObject(const Object& o) const
     {
@@ -235,7 +270,7 @@ private:
         Object const* map = TRY(ClassObject(*v, path, member, names::kMapPrefix, true, true));
         if (!map)
             return {};
-        Fields fields(_g, *map, path);
+        Fields fields(*this, *map, path);
         Value const* pairs = fields.Find("KeyValuePairs");
         if (!pairs || pairs->kind == Value::Kind::Null)
             return {};
@@ -244,7 +279,7 @@ private:
             return Fail(path, member, "expected an array of pairs, found " + Describe(_g, *pairs));
         for (Value const& item : _g.ValuesOf(*array)) {
             Object const* pair = TRY(ClassObject(item, path, member, names::kPairPrefix, true, false));
-            Fields pairFields(_g, *pair, path);
+            Fields pairFields(*this, *pair, path);
             Value const* key = pairFields.Find("key");
             Value const* value = pairFields.Find("value");
             if (!key || !value)
@@ -261,7 +296,10 @@ private:
     static Result<void> Insert(std::map<std::string, T>& map, std::string_view key, T value, std::string_view path,
         std::string_view member)
     {
-        if (!map.emplace(std::string(key), std::move(value)).second)
+        // Saves list keys in order, so the end is nearly always the place.
+        size_t const before = map.size();
+        map.emplace_hint(map.end(), std::string(key), std::move(value));
+        if (map.size() == before)
             return Fail(path, member, "key \"" + std::string(key) + "\" appears twice");
         return {};
     }
@@ -275,7 +313,7 @@ private:
         Object const* list = TRY(ClassObject(*v, path, member, names::kListPrefix, true, true));
         if (!list)
             return {};
-        Fields fields(_g, *list, path);
+        Fields fields(*this, *list, path);
         int32_t size = 0;
         TRY_VOID(Get(fields, "_size", size));
         Value const* items = fields.Find("_items");
@@ -298,7 +336,7 @@ private:
             TRY_VOID(Primitive(&v, path, member, PrimitiveType::Int32, number));
         } else {
             Object const* o = TRY(ClassObject(v, path, member, "QuestTier", false, false));
-            Fields fields(_g, *o, path);
+            Fields fields(*this, *o, path);
             Value const* inner = fields.Find("value__");
             if (!inner)
                 return Fail(path, member, "a QuestTier without value__");
@@ -312,7 +350,7 @@ private:
     Result<void> ReadTimer(const Value& v, std::string_view key, CSTimerData& out)
     {
         Object const* o = TRY(ClassObject(v, "CSGameData.timers", key, "CSTimerData", false, false));
-        Fields f(_g, *o, "CSTimerData");
+        Fields f(*this, *o, "CSTimerData");
         TRY_VOID(Get(f, "startDate", out.startDate));
         TRY_VOID(Get(f, "time", out.time));
         TRY_VOID(Get(f, "key", out.key));
@@ -322,7 +360,7 @@ private:
     Result<void> ReadAnalytics(const Value& v, std::string_view key, GameDataAnalytics& out)
     {
         Object const* o = TRY(ClassObject(v, "CSGameData.listDataAnalytics", key, "GameDataAnalytics", false, false));
-        Fields f(_g, *o, "GameDataAnalytics");
+        Fields f(*this, *o, "GameDataAnalytics");
         TRY_VOID(Get(f, "name", out.name));
         TRY_VOID(Get(f, "spinCount", out.spinCount));
         TRY_VOID(Get(f, "winCoins", out.winCoins));
@@ -343,7 +381,7 @@ private:
         Object const* o = TRY(ClassObject(*v, "CSGameData", "IsOfferUsed", names::kOfferFlagsPrefix, true, true));
         if (!o)
             return {};
-        Fields f(_g, *o, "CSGameData.IsOfferUsed");
+        Fields f(*this, *o, "CSGameData.IsOfferUsed");
         TRY_VOID(Get(f, "defaultValue", out.defaultValue));
         return Map(f.Find("data"), "CSGameData.IsOfferUsed", "data", [&](std::string_view key, const Value& value) -> Result<void> {
             bool flag = false;
@@ -362,11 +400,11 @@ private:
             return {};
         }
         DailyQuestsSaveData daily;
-        Fields f(_g, *o, "DailyQuestsSaveData");
+        Fields f(*this, *o, "DailyQuestsSaveData");
         TRY_VOID(Get(f, "CreateDate", daily.CreateDate));
         auto const readPair = [&](const Value& item) -> Result<void> {
             Object const* pair = TRY(ClassObject(item, "DailyQuestsSaveData", "QuestJsons", names::kPairPrefix, true, false));
-            Fields pf(_g, *pair, "DailyQuestsSaveData.QuestJsons");
+            Fields pf(*this, *pair, "DailyQuestsSaveData.QuestJsons");
             Value const* key = pf.Find("key");
             Value const* value = pf.Find("value");
             if (!key || !value)
@@ -385,7 +423,7 @@ private:
 
     Result<void> ReadGameData(const Object& root, CSGameData& d)
     {
-        Fields f(_g, root, "CSGameData");
+        Fields f(*this, root, "CSGameData");
         TRY_VOID(Get(f, "cashback", d.cashback));
         TRY_VOID(Get(f, "sound", d.sound));
         TRY_VOID(Get(f, "music", d.music));
@@ -445,7 +483,7 @@ private:
             if (!o)
                 return {};
             ProductPurchaseCountSaveData product;
-            Fields pf(_g, *o, "ProductPurchaseCountSaveData");
+            Fields pf(*this, *o, "ProductPurchaseCountSaveData");
             TRY_VOID(Get(pf, "ProductID", product.ProductID));
             TRY_VOID(Get(pf, "PurchaseCount", product.PurchaseCount));
             d.productsPurchaseCount.push_back(std::move(product));
@@ -461,6 +499,7 @@ private:
     }
 
     const Graph& _g;
+    std::vector<Layout> _layouts;
 };
 
 } // namespace

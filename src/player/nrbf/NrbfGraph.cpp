@@ -1,6 +1,8 @@
 #include "player/nrbf/NrbfGraph.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 namespace nrbf {
@@ -17,6 +19,16 @@ bool IsValidUtf8(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size()) {
+        // Eight ASCII bytes at a time: names and most texts are plain ASCII.
+        while (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) != 0)
+                break;
+            i += 8;
+        }
+        if (i >= text.size())
+            break;
         auto const lead = static_cast<uint8_t>(text[i]);
         if (lead < 0x80) {
             ++i;
@@ -59,6 +71,13 @@ public:
 
     engine::Result<Graph> Run()
     {
+        // Sizes of a typical save per byte of stream, so the tables grow once or never.
+        size_t const size = _bytes.size();
+        _graph.objectById.Reset(static_cast<uint32_t>(std::min<size_t>(size / 8 + 64, 1u << 20)));
+        _graph.objects.reserve(size / 24 + 16);
+        _graph.values.reserve(size / 6 + 16);
+        _graph.memberNames.reserve(size / 64 + 16);
+        _graph.memberTypes.reserve(size / 64 + 16);
         ReadHeader();
         while (!_failed) {
             size_t const at = _pos;
@@ -92,7 +111,7 @@ public:
 private:
     // ---- failure and raw reads ------------------------------------------------------------
 
-    void Fail(size_t offset, std::string message)
+    [[gnu::cold]] [[gnu::noinline]] void Fail(size_t offset, std::string message)
     {
         if (_failed)
             return;
@@ -104,13 +123,16 @@ private:
 
     bool Need(size_t count)
     {
-        if (_failed)
-            return false;
-        if (count > Remaining()) {
-            Fail(_pos, "needs " + std::to_string(count) + " bytes, " + std::to_string(Remaining()) + " left");
-            return false;
-        }
+        if (_failed || count > Remaining()) [[unlikely]]
+            return NeedFailed(count);
         return true;
+    }
+
+    [[gnu::cold]] [[gnu::noinline]] bool NeedFailed(size_t count)
+    {
+        if (!_failed)
+            Fail(_pos, "needs " + std::to_string(count) + " bytes, " + std::to_string(Remaining()) + " left");
+        return false;
     }
 
     uint64_t RawLE(size_t size)
@@ -118,8 +140,12 @@ private:
         if (!Need(size))
             return 0;
         uint64_t value = 0;
-        for (size_t i = 0; i < size; ++i)
-            value |= static_cast<uint64_t>(_bytes[_pos + i]) << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, _bytes.data() + _pos, size);
+        } else {
+            for (size_t i = 0; i < size; ++i)
+                value |= static_cast<uint64_t>(_bytes[_pos + i]) << (8 * i);
+        }
         _pos += size;
         return value;
     }
@@ -239,14 +265,14 @@ private:
     }
 
     // Registers an object under its id; returns its index.
-    uint32_t AddObject(Object object, size_t at)
+    uint32_t AddObject(const Object& object, size_t at)
     {
         if (object.id == 0) {
             Fail(at, "object id 0 is reserved");
             return 0;
         }
         auto const index = static_cast<uint32_t>(_graph.objects.size());
-        if (!_graph.objectById.emplace(object.id, index).second) {
+        if (!_graph.objectById.Insert(object.id, index)) {
             Fail(at, "object id " + std::to_string(object.id) + " is used twice");
             return 0;
         }
@@ -332,10 +358,6 @@ private:
         }
         auto const classIndex = static_cast<uint32_t>(_graph.classes.size());
         _graph.classes.push_back(info);
-        if (!_metadata.emplace(id, classIndex).second) {
-            Fail(at, "class metadata id " + std::to_string(id) + " is used twice");
-            return 0;
-        }
         return ReadMembers(id, classIndex, at, depth);
     }
 
@@ -369,21 +391,24 @@ private:
         int32_t const metadataId = I32();
         if (_failed)
             return 0;
-        auto const it = _metadata.find(metadataId);
-        if (it == _metadata.end()) {
+        // Metadata lives with the class record that declared it; the object of that record
+        // names its class.
+        Object const* declaring = _graph.Find(metadataId);
+        if (!declaring || declaring->kind != Object::Kind::Class) {
             Fail(metadataAt, "ClassWithId refers to unknown class metadata " + std::to_string(metadataId));
             return 0;
         }
-        return ReadMembers(id, it->second, at, depth);
+        return ReadMembers(id, declaring->classIndex, at, depth);
     }
 
     uint32_t ReadMembers(int32_t id, uint32_t classIndex, size_t at, int depth)
     {
-        ClassInfo const info = _graph.classes[classIndex];
+        uint32_t const memberCount = _graph.classes[classIndex].memberCount;
+        uint32_t const firstMember = _graph.classes[classIndex].firstMember;
         // Every member value spends at least one byte: raw primitives are never empty.
-        if (info.memberCount > Remaining()) {
-            Fail(at, "class " + std::string(info.name) + " has " + std::to_string(info.memberCount) + " members but only "
-                    + std::to_string(Remaining()) + " bytes are left");
+        if (memberCount > Remaining()) {
+            Fail(at, "class " + std::string(_graph.classes[classIndex].name) + " has " + std::to_string(memberCount)
+                    + " members but only " + std::to_string(Remaining()) + " bytes are left");
             return 0;
         }
         Object object;
@@ -391,15 +416,16 @@ private:
         object.id = id;
         object.classIndex = classIndex;
         object.firstValue = static_cast<uint32_t>(_graph.values.size());
-        object.valueCount = info.memberCount;
+        object.valueCount = memberCount;
         uint32_t const index = AddObject(object, at);
         if (_failed)
             return 0;
-        _graph.values.resize(_graph.values.size() + info.memberCount);
-        for (uint32_t i = 0; i < info.memberCount && !_failed; ++i) {
-            MemberType const member = _graph.memberTypes[info.firstMember + i];
-            Value const value = member.type == BinaryType::Primitive ? ReadPrimitive(member.primitive)
-                                                                      : ReadValueRecord(depth + 1, nullptr);
+        _graph.values.resize(_graph.values.size() + memberCount);
+        for (uint32_t i = 0; i < memberCount && !_failed; ++i) {
+            // By value: reading a nested record may grow the member tables.
+            BinaryType const type = _graph.memberTypes[firstMember + i].type;
+            PrimitiveType const primitive = _graph.memberTypes[firstMember + i].primitive;
+            Value const value = type == BinaryType::Primitive ? ReadPrimitive(primitive) : ReadValueRecord(depth + 1, nullptr);
             _graph.values[object.firstValue + i] = value;
         }
         return index;
@@ -640,7 +666,6 @@ private:
     uint32_t _arrayItems = 0;
     Graph _graph;
     std::vector<std::pair<int32_t, std::string_view>> _libraries;
-    std::unordered_map<int32_t, uint32_t> _metadata;
 };
 
 } // namespace

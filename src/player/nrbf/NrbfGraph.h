@@ -51,6 +51,53 @@ struct Object {
     MemberType itemType;     // Array
 };
 
+// Object ids to object indices. Streams number their objects densely from 1 (inline structs
+// negatively), so ids up to a limit live in two arrays; any other id goes to a hash map.
+class ObjectIndex {
+public:
+    void Reset(uint32_t denseLimit)
+    {
+        _positive.assign(denseLimit, kNone);
+        _negative.assign(denseLimit, kNone);
+        _sparse.clear();
+    }
+
+    // False when the id is taken already.
+    bool Insert(int32_t id, uint32_t index)
+    {
+        uint32_t* slot = Dense(id);
+        if (!slot)
+            return _sparse.emplace(id, index).second;
+        if (*slot != kNone)
+            return false;
+        *slot = index;
+        return true;
+    }
+
+    std::optional<uint32_t> Find(int32_t id) const
+    {
+        if (uint32_t const* slot = const_cast<ObjectIndex*>(this)->Dense(id))
+            return *slot == kNone ? std::nullopt : std::optional<uint32_t>(*slot);
+        auto const it = _sparse.find(id);
+        return it == _sparse.end() ? std::nullopt : std::optional<uint32_t>(it->second);
+    }
+
+private:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    uint32_t* Dense(int32_t id)
+    {
+        // The magnitude as unsigned: the most negative id has no positive counterpart.
+        uint32_t const magnitude = id < 0 ? 0u - static_cast<uint32_t>(id) : static_cast<uint32_t>(id);
+        auto& table = id < 0 ? _negative : _positive;
+        return magnitude < table.size() ? &table[magnitude] : nullptr;
+    }
+
+    std::vector<uint32_t> _positive;
+    std::vector<uint32_t> _negative;
+    std::unordered_map<int32_t, uint32_t> _sparse;
+};
+
 // A parsed stream: every object record with its values, in stream order. Strings point into
 // the parsed bytes, which must outlive the graph. References are checked to resolve.
 struct Graph {
@@ -61,12 +108,12 @@ struct Graph {
     std::vector<MemberType> memberTypes;
     std::vector<Object> objects;
     std::vector<Value> values;
-    std::unordered_map<int32_t, uint32_t> objectById;
+    ObjectIndex objectById;
 
     const Object* Find(int32_t id) const
     {
-        auto const it = objectById.find(id);
-        return it == objectById.end() ? nullptr : &objects[it->second];
+        auto const index = objectById.Find(id);
+        return index ? &objects[*index] : nullptr;
     }
     const ClassInfo& ClassOf(const Object& object) const { return classes[object.classIndex]; }
     std::span<const Value> ValuesOf(const Object& object) const

@@ -1,0 +1,109 @@
+// The player record is written several times per spin, so its save must stay cheap.
+// Targets: serialise a busy record in memory within 20 us, load it within 30 us; the full
+// save (serialise, write, rename) is reported with and without the flush to disk.
+#include "player/GameDataSerializer.h"
+#include "player/EarningType.h"
+#include "player/SaveFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+CSGameData BusyRecord()
+{
+    CSGameData d;
+    DateTime const now = DateTime::FromParts(2024, 4, 10, 12, 0, 0);
+    d.installDate = d.subscribeRewardCollectedDate = d.lastOpen = now;
+    d.apiToken = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.c2lnbmF0dXJlLXNpZ25hdHVyZQ";
+    d.selectedTheme = "EgyptSlot";
+    d.slotsOrder = "EgyptSlot,LuckyFarm,SevenSlots,Zombieland,Greece,Pirate,Rome,Space";
+    for (int i = 0; i < 10; ++i) {
+        std::string const key = "Timer" + std::to_string(i);
+        d.timers[key] = { now, TimeSpan::FromMinutes(30 + i), key };
+    }
+    for (int i = 0; i < 27; ++i) {
+        GameDataAnalytics stats;
+        stats.name = "Machine" + std::to_string(i) + "Slot";
+        stats.spinCount = 1000 + i;
+        stats.winCoins = 95000.0 + i;
+        stats.loseCoins = 100000.0 + i;
+        stats.rtp = 95.0;
+        stats.freeSpinCount = i;
+        stats.bonusCoinsWin = 1234.0;
+        stats.bonusCoinsWinFormated = 12.34;
+        stats.rtpWithBonus = 96.2;
+        d.listDataAnalytics[stats.name] = stats;
+    }
+    for (int i = 0; i <= 10; ++i)
+        d.coinsList[std::string(EarningTypeName(static_cast<EarningType>(i)))] = 1000 * i;
+    for (int i = 0; i < 20; ++i)
+        d.productsPurchaseCount.push_back({ "com.slots.coins_pack_" + std::to_string(i), i + 1 });
+    d.IsOfferUsed.data = { { "welcome", true }, { "sale", false } };
+    std::string const quest = R"([{"Json":"{\"goal\":250.0,\"type\":0,\"progress\":17.0,\"collected\":false}","Hash":-1289374}])";
+    d.dailyQuests = DailyQuestsSaveData { DateTime::FromParts(2024, 4, 10, 0, 0, 0, DateTimeKind::Utc),
+        { { QuestTier::Low, quest }, { QuestTier::Midle, quest + " " }, { QuestTier::High, quest + "  " } }, QuestTier::Midle };
+    return d;
+}
+
+void BM_SerializeInMemory(benchmark::State& state)
+{
+    CSGameData const d = BusyRecord();
+    std::string buffer;
+    for (auto _ : state) {
+        GameDataSerializer::Serialize(d, buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["bytes"] = static_cast<double>(buffer.size());
+}
+BENCHMARK(BM_SerializeInMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFromMemory(benchmark::State& state)
+{
+    std::string const bytes = GameDataSerializer::Serialize(BusyRecord());
+    for (auto _ : state) {
+        auto record = GameDataSerializer::Deserialize(bytes);
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMicrosecond);
+
+std::string BenchPath()
+{
+    auto const dir = std::filesystem::temp_directory_path() / ("slots-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / "settings.dat").string();
+}
+
+void BM_LoadFromFile(benchmark::State& state)
+{
+    std::string const path = BenchPath();
+    (void)SaveFile::Store(path, BusyRecord(), FlushToDisk::No);
+    for (auto _ : state) {
+        auto record = SaveFile::Load(path);
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMicrosecond);
+
+void BM_FullSave(benchmark::State& state)
+{
+    auto const flush = state.range(0) != 0 ? FlushToDisk::Yes : FlushToDisk::No;
+    std::string const path = BenchPath();
+    CSGameData const d = BusyRecord();
+    std::string buffer;
+    for (auto _ : state) {
+        GameDataSerializer::Serialize(d, buffer);
+        auto const written = SaveFile::WriteAtomically(path, buffer, flush);
+        if (written.IsError())
+            state.SkipWithError(written.GetError().message.c_str());
+    }
+    state.SetLabel(flush == FlushToDisk::Yes ? "with flush" : "without flush");
+}
+BENCHMARK(BM_FullSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
