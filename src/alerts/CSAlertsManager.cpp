@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-namespace alerts {
-
 void CSAlertsManager::Awake() { ClaimInstance(this); }
 
 CSAlertsManager::Entry CSAlertsManager::MakeEntry(IAlert* item)
@@ -96,4 +94,3 @@ void CSAlertsManager::Update()
         ShowNext();
 }
 
-} // namespace alerts

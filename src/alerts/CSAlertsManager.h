@@ -7,8 +7,6 @@
 
 #include <vector>
 
-namespace alerts {
-
 // The one queue of pop-up windows: the head is on screen, the rest wait in order. Lives for
 // the whole run. A queued window that is destroyed drops out of the queue, so a window that
 // vanished without closing cannot stall the windows behind it.
@@ -43,4 +41,3 @@ private:
     std::vector<Entry> alerts;
 };
 
-} // namespace alerts

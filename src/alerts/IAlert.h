@@ -1,7 +1,5 @@
 #pragma once
 
-namespace alerts {
-
 // A pop-up window the alert queue can show. Implementers are components; a window must remove
 // itself from the queue when it closes, or the windows behind it never open.
 class IAlert {
@@ -10,4 +8,3 @@ public:
     virtual void Show() = 0;
 };
 
-} // namespace alerts

@@ -3,8 +3,6 @@
 
 #include <gmock/gmock.h>
 
-using namespace alerts;
-
 namespace {
 
 // A window that records when it shows; Close() removes it like a real window's closing.

@@ -1,0 +1,533 @@
+#include "slots/engine/CSReels.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "engine/time/Scheduler.h"
+#include "engine/ui/ScrollView.h"
+#include "online/CSAnalytics.h"
+#include "online/CSGameDataAnalytics.h"
+#include "player/CSGameManager.h"
+#include "player/CSGameSettings.h"
+#include "quests/CSQuestManager.h"
+#include "slots/controls/CSBankCoinPanel.h"
+#include "slots/controls/CSBottomPanel.h"
+#include "slots/controls/CSTopPanel.h"
+#include "slots/engine/CSExpandWild.h"
+#include "slots/engine/CSFindMatchManager.h"
+#include "slots/engine/CSFreeGamePanel.h"
+#include "slots/engine/CSReel.h"
+#include "slots/engine/CSReelAutoSpin.h"
+#include "slots/engine/CSSymbol.h"
+#include "slots/engine/PaylineAdditionalOptions.h"
+#include "slots/engine/SpecialLine.h"
+#include "social/CSSoundManager.h"
+
+namespace {
+constexpr int kReels = 5;
+constexpr int kRows = 3;
+
+bool IsTestGame()
+{
+    auto* manager = CSGameManager::Instance();
+    return manager && manager->isTestGame;
+}
+
+void Sound(char const* name, bool play)
+{
+    if (auto* sound = CSSoundManager::instance()) {
+        if (play)
+            sound->Play(name);
+        else
+            sound->Stop(name);
+    }
+}
+
+void Quest(QuestType type, double amount) { CSQuestManager::QuestChanged(CSQuestManager::QuestChangeData(type, amount)); }
+} // namespace
+
+// --- start ----------------------------------------------------------------------------------
+
+void CSReels::Awake()
+{
+    _autoSpinControl = engine::Handle<CSReelAutoSpin>(GetComponent<CSReelAutoSpin>());
+    _expandWild = engine::Handle<CSExpandWild>(GetComponent<CSExpandWild>());
+    for (auto const& component : Owner().Components())
+        if (auto* animation = dynamic_cast<IReelsAnimation*>(component.get())) {
+            _reelAnimation = engine::Ref<IReelsAnimation>(component.get(), animation);
+            break;
+        }
+}
+
+void CSReels::Start()
+{
+    engine::Vec2 const area = Rect().Size();
+    tile = { area.x / kReels, area.y / kRows };
+    if (reel)
+        CreateReels();
+    if (!analytics)
+        analytics = engine::Handle<CSGameDataAnalytics>(GetComponentInChildren<CSGameDataAnalytics>());
+    if (auto* stats = analytics.Get()) {
+        engine::Handle<CSReels> self(this);
+        stats->startAutoSpin = [self] {
+            if (auto* controller = self.Get())
+                controller->OnAutoSpin();
+        };
+    }
+    SetEnable(true);
+    if (auto* panel = freeGamePanel.Get())
+        panel->SetMultiplier(2);
+    if (IsTestGame()) {
+        bigWinMultiplier = 70;
+        hugeWinMultiplier = 100;
+        megaWinMultiplier = 150;
+    }
+}
+
+void CSReels::CreateReels()
+{
+    reels.clear();
+    for (int i = 0; i < kReels; ++i) {
+        auto& object = GetWorld().Instantiate(reel, &Owner());
+        object.SetName("Reel" + std::to_string(i));
+        object.Rect().anchorMin = object.Rect().anchorMax = { 0, 0 };
+        object.Rect().pivot = { 0.5f, 0 };
+        object.Rect().SetLocalPosition({ tile.x * 0.5f + tile.x * static_cast<float>(i), 0, 0 });
+        object.SetAsFirstSibling();
+        auto* column = object.GetComponent<CSReel>();
+        if (!column) {
+            LOG_ERROR("The reel template of ", Owner().Path(), " has no CSReel");
+            continue;
+        }
+        column->StartWithSize(tile, i);
+        reels.emplace_back(column);
+    }
+    auto requests = std::move(_iconRequests);
+    _iconRequests.clear();
+    for (auto& request : requests)
+        request();
+}
+
+void CSReels::OnDestroy()
+{
+    GetWorld().Timers().Cancel(_freeGameStart);
+    if (auto* settings = CSGameSettings::Instance())
+        settings->SendPartialData();
+}
+
+// --- state ----------------------------------------------------------------------------------
+
+void CSReels::SetEnable(bool value)
+{
+    if (value == _enable)
+        return;
+    _enable = value;
+    if (!_freeGame && !_autoSpin)
+        if (auto* panel = basePanel.Get())
+            panel->SetEnable(value);
+}
+
+double CSReels::TotalBet() const
+{
+    auto* panel = basePanel.Get();
+    return panel ? panel->totalBet() : 0;
+}
+
+CSSymbol* CSReels::CellToSymbol(CSCell cell) const
+{
+    if (cell.column < 0 || cell.column >= static_cast<int>(reels.size()))
+        return nullptr;
+    auto* column = reels[static_cast<size_t>(cell.column)].Get();
+    return column ? (*column)[cell.row] : nullptr;
+}
+
+void CSReels::GetIconForSymbolType(CSSymbolType type, std::function<void(std::string)> onComplete)
+{
+    if (!reels.empty()) {
+        if (auto* first = reels.front().Get())
+            onComplete(first->GetIconForSymbolType(type));
+        return;
+    }
+    engine::Handle<CSReels> self(this);
+    _iconRequests.push_back([self, type, onComplete = std::move(onComplete)] {
+        if (auto* controller = self.Get())
+            if (!controller->reels.empty())
+                if (auto* first = controller->reels.front().Get())
+                    onComplete(first->GetIconForSymbolType(type));
+    });
+}
+
+// --- the spin -------------------------------------------------------------------------------
+
+void CSReels::Spin()
+{
+    if (!_enable)
+        return;
+    auto* settings = CSGameSettings::Instance();
+    auto* panel = basePanel.Get();
+    if (!panel) {
+        LOG_ERROR("CSReels on ", Owner().Path(), " has no bottom panel");
+        return;
+    }
+    if (reels.empty()) {
+        LOG_WARNING("Spin before the reels exist (content not bound yet)");
+        return;
+    }
+    if (settings)
+        settings->SetSpinCount(settings->spinCount() + 1);
+    Quest(QuestType::Spins, 1);
+
+    if (!_freeGame && panel->win() > 0) {
+        double const held = panel->win();
+        if (auto* bank = panel->coins.Get())
+            bank->Add(held, EarningType::Spined, false);
+        if (auto* stats = analytics.Get())
+            stats->WinCoins(held);
+        // NOTE: paid, so no longer held; a spin refused below must not pay it a second time.
+        panel->SetWin(0);
+    }
+
+    if (!_freeGame) {
+        if (!panel->CanSpin()) {
+            OffAutoSpin(CSAutoSpinsInterruptionSource::OutOfMoney);
+            if (auto* top = topPanel.Get())
+                top->OnBuyCoins();
+            return;
+        }
+        double const bet = panel->totalBet();
+        if (auto* bank = panel->coins.Get())
+            bank->Add(-bet, EarningType::LoseCoins, false);
+        if (auto* stats = analytics.Get())
+            stats->LoseCoins(bet);
+        panel->AddXP();
+    }
+
+    SetEnable(false);
+    if (auto* animation = _reelAnimation.Get())
+        animation->StopAnimatePlayLines();
+    panel->SetWin(0);
+    Sound("spin_start", true);
+    Sound("reel_spin", true);
+
+    engine::Handle<CSReels> self(this);
+    for (size_t i = 0; i < reels.size(); ++i) {
+        auto* column = reels[i].Get();
+        if (!column)
+            continue;
+        if (i + 1 == reels.size())
+            column->Animate([self] {
+                if (auto* controller = self.Get())
+                    controller->OnReelsStopped();
+            });
+        else
+            column->Animate(nullptr);
+    }
+    ++spinsCount;
+    if (_autoSpin)
+        ++autoSpinsCount;
+}
+
+void CSReels::OnReelsStopped()
+{
+    Sound("reel_spin", false);
+    Sound("spin_stop", true);
+    engine::Handle<CSReels> self(this);
+    auto findLines = [self] {
+        if (auto* controller = self.Get())
+            controller->FindPayLines();
+    };
+    if (auto* expand = _expandWild.Get())
+        expand->CheckExpandWild(*this, findLines);
+    else
+        findLines();
+}
+
+void CSReels::FindPayLines()
+{
+    if (_freeGame) {
+        int scatters = 0;
+        for (int column = 0; column < kReels; ++column)
+            for (int row = 0; row < kRows; ++row)
+                if (auto* symbol = CellToSymbol({ column, row }); symbol && symbol->type == CSSymbolType::SymbolScatter)
+                    ++scatters;
+        auto const decision = DecideSpecialLine(scatters, 0, true);
+        if (decision.addedFreeSpins > 0)
+            if (auto* panel = freeGamePanel.Get())
+                panel->SetFreeSpins(panel->freeSpins() + decision.addedFreeSpins);
+    } else {
+        for (int column = 0; column < kReels; ++column)
+            for (int row = 0; row < kRows; ++row)
+                if (auto* symbol = CellToSymbol({ column, row }))
+                    CSQuestManager::QuestChanged(CSQuestManager::SymbolQuestChangeData(1, symbol->type));
+    }
+    SetEnable(true);
+
+    engine::Handle<CSReels> self(this);
+    auto paylines = CSFindMatchManager::GetPayLines(lines, [self](CSCell cell) -> CSSymbol* {
+        auto* controller = self.Get();
+        return controller ? controller->CellToSymbol(cell) : nullptr;
+    }, _freeGame);
+
+    if (!paylines.empty()) {
+        bool fiveInRow = false;
+        for (auto const& payline : paylines)
+            fiveInRow = fiveInRow || PaylineAdditionalOptions::isFiveInRow(*payline);
+        if (fiveInRow) {
+            Quest(QuestType::FiveInRow, 1);
+            if (auto* window = paylineAlert.Get()) {
+                window->Appear([self, paylines] {
+                    if (auto* controller = self.Get())
+                        controller->CalculateResult(paylines);
+                });
+                return;
+            }
+        }
+        CalculateResult(std::move(paylines));
+        return;
+    }
+    if (_freeGame)
+        FreeGameAutoSpin();
+    else if (_autoSpin)
+        Spin();
+}
+
+void CSReels::CalculateResult(PaylineList paylines)
+{
+    auto* panel = basePanel.Get();
+    if (!panel)
+        return;
+    double const lineBet = lines.empty() ? 0 : panel->totalBet() / static_cast<double>(lines.size());
+    double const win = CSFindMatchManager::WinAmountForPaylines(paylines, lineBet);
+    if (win > 0)
+        Sound("Win_1", true);
+
+    if (_freeGame) {
+        if (auto* free = freeGamePanel.Get())
+            free->SetWin(win);
+        AnimatePaylinesForFreeGame(std::move(paylines));
+        return;
+    }
+    if (IsBigWin(win)) {
+        OffAutoSpin(CSAutoSpinsInterruptionSource::BigWin);
+        engine::Handle<CSReels> self(this);
+        BigWinInfo const info(bigWinMultiplier, hugeWinMultiplier, megaWinMultiplier, static_cast<float>(win), static_cast<float>(panel->totalBet()));
+        if (auto* window = bigWinAlert.Get()) {
+            window->AppearWithReward(info, [self, paylines] {
+                if (auto* controller = self.Get())
+                    controller->AnimatePaylines(paylines);
+            });
+        } else {
+            // No big-win window on this screen: hold the win like any other.
+            LOG_ERROR("No big-win window on ", Owner().Path(), "; the win is held instead");
+            panel->SetWin(win);
+            AnimatePaylines(paylines);
+            return;
+        }
+        panel->SetWinLabel(win);
+        if (auto* settings = CSGameSettings::Instance())
+            settings->SendPartialData();
+        return;
+    }
+    panel->SetWin(win);
+    AnimatePaylines(std::move(paylines));
+}
+
+bool CSReels::IsBigWin(double win) { return bigWinMultiplier * TotalBet() <= win; }
+
+void CSReels::AnimatePaylines(PaylineList paylines)
+{
+    auto* animation = _reelAnimation.Get();
+    if (!animation) {
+        if (_autoSpin)
+            AutoSpin();
+        return;
+    }
+    engine::Handle<CSReels> self(this);
+    std::function<void()> next;
+    if (_autoSpin)
+        next = [self] {
+            if (auto* controller = self.Get())
+                controller->AutoSpin();
+        };
+    animation->StartAnimatePlayLines(std::move(paylines), std::move(next), false);
+}
+
+void CSReels::AnimatePaylinesForFreeGame(PaylineList paylines)
+{
+    engine::Handle<CSReels> self(this);
+    auto next = [self] {
+        if (auto* controller = self.Get())
+            controller->FreeGameAutoSpin();
+    };
+    if (auto* animation = _reelAnimation.Get())
+        animation->StartAnimatePlayLines(std::move(paylines), next, false);
+    else
+        next();
+}
+
+void CSReels::BonusGame(int scatterCount)
+{
+    if (IsTestGame()) {
+        double const bonus = 12 * TotalBet();
+        if (auto* stats = analytics.Get())
+            stats->BonusCoins(bonus);
+        if (auto* panel = basePanel.Get())
+            panel->SetWin(panel->win() + bonus);
+        if (auto* stats = analytics.Get())
+            stats->StartAutoSpin();
+        return;
+    }
+    OffAutoSpin(CSAutoSpinsInterruptionSource::BonusGame);
+}
+
+// --- auto spin ------------------------------------------------------------------------------
+
+void CSReels::OnAutoSpin()
+{
+    LOG_DEBUG("AutoSpin?");
+    if (_freeGame || _autoSpin)
+        return;
+    _autoSpin = true;
+    if (auto* control = _autoSpinControl.Get())
+        control->SwapSpinSprite(basePanel.Get());
+    Spin();
+    CSAnalytics::AutoSpinsOn(static_cast<int>(TotalBet()), machine);
+}
+
+void CSReels::OffAutoSpin(CSAutoSpinsInterruptionSource source)
+{
+    if (_freeGame || !_autoSpin)
+        return;
+    _autoSpin = false;
+    if (auto* control = _autoSpinControl.Get())
+        control->SwapSpinSprite(basePanel.Get());
+    CSAnalytics::AutoSpinsOff(static_cast<int>(TotalBet()), machine, source, autoSpinsCount);
+    autoSpinsCount = 0;
+}
+
+void CSReels::SetAutoSpin(bool value)
+{
+    LOG_ERROR("Calling deprecated SetAutoSpin");
+    if (_freeGame || _autoSpin == value)
+        return;
+    _autoSpin = value;
+    if (auto* control = _autoSpinControl.Get())
+        control->SwapSpinSprite(basePanel.Get());
+    if (value) {
+        Spin();
+        CSAnalytics::AutoSpinsOn(static_cast<int>(TotalBet()), machine);
+    }
+}
+
+void CSReels::AutoSpin()
+{
+    if (!_freeGame && _autoSpin)
+        Spin();
+}
+
+// --- free games -----------------------------------------------------------------------------
+
+void CSReels::SetFreeGame(bool value)
+{
+    if (value == _freeGame)
+        return;
+    auto* panel = basePanel.Get();
+    if (value) {
+        _freeGame = true;
+        if (panel)
+            panel->SetEnableSpin(false);
+        FreeGameValueChangedEvent.Invoke(true);
+        StartFreeGame();
+        CSAnalytics::FreeSpinsStart(static_cast<int>(TotalBet()), spinsCount);
+    } else {
+        _freeGame = false;
+        if (panel)
+            panel->SetEnableSpin(true);
+        FreeGameValueChangedEvent.Invoke(false);
+        EndFreeGame();
+    }
+}
+
+void CSReels::StartFreeGame()
+{
+    // Free games end auto spin without a report.
+    if (_autoSpin) {
+        _autoSpin = false;
+        autoSpinsCount = 0;
+        if (auto* control = _autoSpinControl.Get())
+            control->SwapSpinSprite(basePanel.Get());
+    }
+    ShowPage(1);
+    UpdateFreeGamePanel(true);
+    engine::Handle<CSReels> self(this);
+    _freeGameStart = GetWorld().Timers().After(1.0f, [self] {
+        if (auto* controller = self.Get())
+            controller->FreeGameAutoSpin();
+    }, { this });
+    Quest(QuestType::FreeSpins, 1);
+}
+
+void CSReels::EndFreeGame()
+{
+    ShowPage(0);
+    UpdateFreeGamePanel(false);
+    if (auto* manager = CSGameManager::Instance())
+        manager->expandWild = false;
+}
+
+void CSReels::FreeGameAutoSpin()
+{
+    auto* panel = freeGamePanel.Get();
+    if (panel && panel->freeSpins() > 0) {
+        panel->SetFreeSpins(panel->freeSpins() - 1);
+        if (auto* stats = analytics.Get())
+            stats->FreeSpins();
+        Spin();
+        return;
+    }
+    SetFreeGame(false);
+}
+
+void CSReels::SetSpins(int count)
+{
+    if (auto* panel = freeGamePanel.Get())
+        panel->SetFreeSpins(count);
+}
+
+void CSReels::UpdateFreeGamePanel(bool value)
+{
+    auto* panel = freeGamePanel.Get();
+    if (!panel)
+        return;
+    if (value) {
+        panel->SetWinValue(0);
+        if (auto* lf = dynamic_cast<CSLFFreeGamePanel*>(panel))
+            lf->SetTotalBet(TotalBet());
+        return;
+    }
+    if (panel->win() > 0) {
+        if (auto* window = rewardAlert.Get())
+            window->AppearWithReward(panel->win(), EarningType::FreeSpinsCoins, nullptr);
+        else
+            LOG_ERROR("No reward window on ", Owner().Path(), " to pay the free-game win of ", panel->win());
+    }
+    panel->SetFreeSpins(0);
+    panel->SetMultiplier(2);
+}
+
+void CSReels::UpdateFreeGamePanel(bool value, int) { UpdateFreeGamePanel(value); }
+
+void CSReels::ScatterWinFreeSpins(int count)
+{
+    auto* window = freeSpinWinAlert.Get();
+    if (!window)
+        return;
+    OffAutoSpin(CSAutoSpinsInterruptionSource::FreeSpins);
+    window->Appear(count, nullptr);
+    UpdateFreeGamePanel(true, count);
+}
+
+void CSReels::ShowPage(int page)
+{
+    if (auto* view = scrollView.Get())
+        view->GoToPage(page, true);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "content/LoadSceneName.h"
+#include "engine/core/Math.h"
+#include "engine/event/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Template.h"
+#include "engine/time/TaskId.h"
+#include "online/CSAutoSpinsInterruptionSource.h"
+#include "slots/engine/CSLine.h"
+#include "slots/engine/CSPayline.h"
+#include "slots/engine/CSSymbolType.h"
+#include "slots/engine/IReelsAnimation.h"
+#include "slots/engine/SlotWindows.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class ScrollView;
+}
+
+class CSBottomPanel;
+class CSExpandWild;
+class CSGameDataAnalytics;
+class CSReel;
+class CSReelAutoSpin;
+class CSSymbol;
+class CSTopPanel;
+class CSZLFreeGamePanel;
+
+// The controller of one slot machine screen: builds the five reels, runs a spin from the press
+// to the payout, finds the winning lines, classifies big wins, and chains auto spin and free
+// games. Themed machines derive from it and override its virtual steps. Lives with the screen.
+class CSReels : public engine::Component {
+public:
+    engine::Event<bool> FreeGameValueChangedEvent;
+    engine::Template reel;
+    std::vector<CSLine> lines;
+    engine::Handle<CSBottomPanel> basePanel;
+    engine::Handle<CSZLFreeGamePanel> freeGamePanel;
+    engine::Handle<engine::ScrollView> scrollView;
+    engine::Handle<CSTopPanel> topPanel;
+    engine::Ref<IRewardWindow> rewardAlert;
+    engine::Ref<IBigWinWindow> bigWinAlert;
+    engine::Ref<IFreeSpinWindow> freeSpinWinAlert;
+    engine::Ref<IPaylineWindow> paylineAlert;
+    std::vector<engine::Handle<CSReel>> reels;
+    engine::Vec2 tile { 0, 0 };
+    float bigWinMultiplier = 7;
+    float hugeWinMultiplier = 10;
+    float megaWinMultiplier = 15;
+    engine::Handle<CSGameDataAnalytics> analytics;
+    LoadSceneName machine = LoadSceneName::None; // for analytics reports
+    int spinsCount = 0;
+    int autoSpinsCount = 0;
+
+    bool autoSpin() const { return _autoSpin; }
+    bool enable() const { return _enable; }
+    void SetEnable(bool value);
+    bool freeGame() const { return _freeGame; }
+    void SetFreeGame(bool value);
+
+    virtual void Spin();
+    CSSymbol* CellToSymbol(CSCell cell) const;
+    void StartFreeGame();
+    void EndFreeGame();
+    void SetSpins(int count);
+    void GetIconForSymbolType(CSSymbolType type, std::function<void(std::string)> onComplete);
+
+    void OnAutoSpin();
+    void OffAutoSpin(CSAutoSpinsInterruptionSource source);
+    void SetAutoSpin(bool value);
+    void AutoSpin();
+    void FreeGameAutoSpin();
+    void CalculateResult(PaylineList paylines);
+
+    // The steps themed machines override, in slot order.
+    virtual void FindPayLines();
+    virtual void AnimatePaylinesForFreeGame(PaylineList paylines);
+    virtual void AnimatePaylines(PaylineList paylines);
+    virtual bool IsBigWin(double win);
+    virtual void BonusGame(int scatterCount);
+    virtual void UpdateFreeGamePanel(bool value);
+    virtual void UpdateFreeGamePanel(bool value, int countSpin);
+    virtual void ScatterWinFreeSpins(int count);
+
+    // For screens whose reels arrive later (a downloaded machine's content).
+    void CreateReels();
+    bool HasReels() const { return !reels.empty(); }
+    IReelsAnimation* ReelAnimation() const { return _reelAnimation.Get(); }
+    double TotalBet() const;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // When the last reel has stopped.
+    virtual void OnReelsStopped();
+    void ShowPage(int page);
+
+    bool _autoSpin = false;
+    bool _enable = false;
+    bool _freeGame = false;
+    engine::Ref<IReelsAnimation> _reelAnimation;
+    engine::Handle<CSExpandWild> _expandWild;
+    engine::Handle<CSReelAutoSpin> _autoSpinControl;
+    std::vector<std::function<void()>> _iconRequests;
+    engine::TaskId _freeGameStart;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "player/EarningType.h"
+#include "slots/engine/BigWinInfo.h"
+
+#include <functional>
+
+// The windows a slot controller opens, as the controller sees them. Each pays what it shows
+// itself, exactly once, and calls back when it has closed.
+
+class IBigWinWindow {
+public:
+    virtual ~IBigWinWindow() = default;
+    virtual void AppearWithReward(BigWinInfo info, std::function<void()> onClosed) = 0;
+};
+
+class IRewardWindow {
+public:
+    virtual ~IRewardWindow() = default;
+    virtual void AppearWithReward(double reward, EarningType earningType, std::function<void()> onClosed) = 0;
+};
+
+class IFreeSpinWindow {
+public:
+    virtual ~IFreeSpinWindow() = default;
+    virtual void Appear(int freeSpins, std::function<void()> onClosed) = 0;
+};
+
+class IPaylineWindow {
+public:
+    virtual ~IPaylineWindow() = default;
+    virtual void Appear(std::function<void()> onDisappear) = 0;
+};
