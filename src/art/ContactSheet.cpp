@@ -27,7 +27,7 @@ void Label(Image& page, FontLibrary& fonts, const std::string& text, float x, fl
 
 } // namespace
 
-Image ContactSheet::Compose(const std::vector<AssetBuilder::Painted>& sprites, FontLibrary& fonts, const std::string& title, int pageWidth)
+Image ContactSheet::Compose(const std::vector<AssetBuilder::Painted>& sprites, FontLibrary& fonts, const std::string& title, float zoom, int pageWidth)
 {
     struct Placed {
         const AssetBuilder::Painted* sprite;
@@ -41,7 +41,8 @@ Image ContactSheet::Compose(const std::vector<AssetBuilder::Painted>& sprites, F
     for (auto const& s : sprites) {
         float const iw = static_cast<float>(std::max(1, s.image.Width()));
         float const ih = static_cast<float>(std::max(1, s.image.Height()));
-        float const scale = std::min({ 1.0f, static_cast<float>(kCell) / ih, static_cast<float>(kWide) / iw });
+        zoom = std::max(zoom, 0.1f);
+        float const scale = std::min({ zoom, static_cast<float>(kCell) * zoom / ih, static_cast<float>(kWide) * zoom / iw });
         int const w = std::max(1, static_cast<int>(std::round(iw * scale)));
         int const h = std::max(1, static_cast<int>(std::round(ih * scale)));
         int const cellW = std::max(w, 110);
@@ -81,11 +82,11 @@ Image ContactSheet::Compose(const std::vector<AssetBuilder::Painted>& sprites, F
     return page;
 }
 
-engine::Result<void> ContactSheet::Write(const std::vector<AssetBuilder::Painted>& sprites, const std::string& title, const std::string& path)
+engine::Result<void> ContactSheet::Write(const std::vector<AssetBuilder::Painted>& sprites, const std::string& title, const std::string& path, float zoom)
 {
     FontLibrary fonts;
     fonts.SetAlias("regular", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    return Png::Write(Compose(sprites, fonts, title), path);
+    return Png::Write(Compose(sprites, fonts, title, zoom), path);
 }
 
 } // namespace art

@@ -13,8 +13,9 @@ namespace art {
 // wide cells), on a checkerboard that shows transparency, captioned with its name and size.
 class ContactSheet {
 public:
-    static Image Compose(const std::vector<AssetBuilder::Painted>& sprites, FontLibrary& fonts, const std::string& title, int pageWidth = 1600);
-    static engine::Result<void> Write(const std::vector<AssetBuilder::Painted>& sprites, const std::string& title, const std::string& path);
+    // `zoom` above 1 enlarges small sprites for a close look.
+    static Image Compose(const std::vector<AssetBuilder::Painted>& sprites, FontLibrary& fonts, const std::string& title, float zoom = 1, int pageWidth = 1600);
+    static engine::Result<void> Write(const std::vector<AssetBuilder::Painted>& sprites, const std::string& title, const std::string& path, float zoom = 1);
 };
 
 } // namespace art

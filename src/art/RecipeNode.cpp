@@ -119,7 +119,17 @@ engine::Color RecipeNode::ToColor() const
         return c;
     }
     if (_value->is_string()) {
-        if (auto c = ParseColor(_value->get<std::string>()))
+        std::string const text = _value->get<std::string>();
+        if (auto at = text.find('@'); at != std::string::npos) {
+            // "#ffd700@0.5" or "#ffffff@0.2 + 0.6 * t": the alpha may be an expression.
+            auto c = ParseColor(text.substr(0, at));
+            if (!c)
+                Fail("expected a colour like \"#rrggbb@alpha\", found \"" + text + "\"");
+            Json const alpha = text.substr(at + 1);
+            c->a *= RecipeNode(alpha, _file, _path, _variables).Float();
+            return *c;
+        }
+        if (auto c = ParseColor(text))
             return *c;
         Fail("expected a colour like \"#rrggbb\" or \"#rrggbbaa\", found \"" + _value->get<std::string>() + "\"");
     }

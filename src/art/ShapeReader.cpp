@@ -99,6 +99,22 @@ Path ShapeReader::Shape(const RecipeNode& shape, const Affine& outer)
         for (size_t i = 0; i < parts->Size(); ++i)
             base.Append(Shape(parts->At(i), own));
     }
+    if (auto around = shape.Find("around")) {
+        // Copies turned step by step about a centre, like bulbs round a dial.
+        int const count = (*around)["count"].Int();
+        if (count < 1 || count > 2000)
+            (*around)["count"].Fail("expected between 1 and 2000 copies");
+        Vec2 const pivot = (*around)["center"].Vec();
+        float const step = around->Float("step", 360.0f / static_cast<float>(count));
+        float const start = around->Float("start", 0);
+        Path copies;
+        for (int i = 0; i < count; ++i) {
+            float const angle = start + step * static_cast<float>(i);
+            Affine const turn = Affine::Translation(pivot) * Affine::Trs({ 0, 0 }, angle, { 1, 1 }) * Affine::Translation(-pivot);
+            copies.Append(base.Transformed(outer * turn));
+        }
+        return copies;
+    }
     if (auto scatter = shape.Find("scatter")) {
         // Copies strewn over an area at repeatable random spots, sizes and turns.
         int const count = (*scatter)["count"].Int();
@@ -193,12 +209,9 @@ Paint ShapeReader::ReadPaint(const RecipeNode& paint, const std::array<float, 4>
         Vec2 const c = map({ rad->At(0).Float(), rad->At(1).Float() });
         float const rx = rad->At(2).Float();
         float const ry = rad->Size() == 4 ? rad->At(3).Float() : rx;
-        Vec2 radii = inBox ? Vec2 { rx * bw, ry * bh } : Vec2 { rx * Scale(m), ry * Scale(m) };
-        if (inBox && rad->Size() == 3) {
-            // One radius in box units: a circle measured on the larger side.
-            float const side = std::max(bw, bh);
-            radii = { rx * side, rx * side };
-        }
+        // In box units the radii are fractions of the box's own sides, so [0.5, 0.5, 0.5] fades
+        // out exactly at the edge of the ellipse that fills the box.
+        Vec2 const radii = inBox ? Vec2 { rx * bw, ry * bh } : Vec2 { rx * Scale(m), ry * Scale(m) };
         return Paint::Radial(c, radii, std::move(stops), spread);
     }
     if (auto sweep = paint.Find("sweep")) {

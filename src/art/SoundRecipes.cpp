@@ -284,8 +284,10 @@ void SoundRecipes::ReadEffect(const std::string& name, const RecipeNode& node)
                 pitches.push_back(Frequency(notes->At(i)));
         } else if (voice.Has("note")) {
             pitches.push_back(Frequency(voice["note"]));
-        } else {
+        } else if (voice.Has("freq") || base.wave != Instrument::Wave::Noise) {
             pitches.push_back(Frequency(voice["freq"]));
+        } else {
+            pitches.push_back(440.0f); // noise has no pitch; any frequency does
         }
         double const step = voice.Number("step", 0);
         double const start = voice.Number("start", 0);
@@ -345,7 +347,9 @@ void SoundRecipes::ReadMusic(const std::string& name, const RecipeNode& node)
     recipe.sampleRate = node.Int("rate", 22050);
     if (recipe.sampleRate < 8000 || recipe.sampleRate > 96000)
         node["rate"].Fail("expected a sample rate between 8000 and 96000");
-    recipe.peak = std::clamp(node.Float("peak", 0.35f), 0.01f, 1.0f);
+    // Quiet by default: music sits under the effects with room to spare.
+    recipe.peak = std::clamp(node.Float("peak", 0.6f), 0.01f, 1.0f);
+    recipe.loudness = std::clamp(node.Float("loudness", -24.0f), -60.0f, -1.0f);
     ReadSends(node, recipe);
     Json used = Json::array();
     MusicArranger::Arrange(node, [&](const RecipeNode& part) {
@@ -381,7 +385,7 @@ std::vector<float> SoundRecipes::Render(const SoundRecipe& recipe)
         buffer.resize(frames, 0.0f);
     if (buffer.empty())
         buffer.resize(1, 0.0f);
-    Synth::Finish(buffer, recipe.sampleRate, recipe.peak, recipe.loop);
+    Synth::Finish(buffer, recipe.sampleRate, recipe.peak, recipe.loop, recipe.loudness);
     return buffer;
 }
 

@@ -17,6 +17,7 @@ struct SoundRecipe {
     bool music = false;
     int sampleRate = 44100;
     float peak = 0.8f;
+    float loudness = 0; // dB RMS to aim for when below 0
     bool loop = false;
     double length = 0; // loop period or fixed length in seconds; 0 = as long as it sounds
     struct Voice {

@@ -67,7 +67,13 @@ Json Substitute(const Json& value, const Json& scope, const std::string& file, c
             size_t j = i + 1;
             while (j < s.size() && IsIdent(s[j]))
                 ++j;
-            out += Text(Substitute(lookup(s.substr(i + 1, j - i - 1)), scope, file, field, depth + 1));
+            Json const v = Substitute(lookup(s.substr(i + 1, j - i - 1)), scope, file, field, depth + 1);
+            std::string text = Text(v);
+            // An expression spliced into a longer one keeps its own precedence: "h - $ph" with
+            // ph = "150 + 300 * t" must not become "h - 150 + 300 * t".
+            if (v.is_string() && !text.empty() && text[0] != '#' && text.find_first_of("+-*/%^ ") != std::string::npos)
+                text = "(" + text + ")";
+            out += text;
             i = j - 1;
         } else {
             out += s[i];

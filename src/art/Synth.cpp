@@ -251,6 +251,9 @@ void Synth::Play(const Instrument& ins, const Note& note, int sampleRate, std::v
         case Instrument::Wave::Partials:
             for (size_t k = 0; k < ins.partials.size(); ++k) {
                 auto const& part = ins.partials[k];
+                // A partial above the Nyquist limit would fold back as a harsh alias.
+                if (dt * part.ratio >= 0.5)
+                    continue;
                 double const amp = part.decay > 0 ? std::exp(-t / part.decay) : 1.0;
                 sample += part.gain * amp * std::sin(kTau * partialPhase[k]);
                 partialPhase[k] += dt * part.ratio;
@@ -344,7 +347,7 @@ void Synth::WrapLoop(std::vector<float>& buffer, size_t frames)
     buffer.resize(frames);
 }
 
-void Synth::Finish(std::vector<float>& buffer, int sampleRate, float peak, bool loop)
+void Synth::Finish(std::vector<float>& buffer, int sampleRate, float peak, bool loop, float loudness)
 {
     // A loop may carry a DC offset from its wrapped tails; take out the mean (a high-pass would
     // smear the seam). One-shots start and end at rest already.
@@ -359,9 +362,20 @@ void Synth::Finish(std::vector<float>& buffer, int sampleRate, float peak, bool 
         s -= static_cast<float>(mean);
         top = std::max(top, std::fabs(s));
     }
-    if (top > 0)
+    if (top > 0) {
+        // Loudness (RMS in dBFS) evens out clips heard one after another, within the peak ceiling.
+        float gain = peak / top;
+        if (loudness < 0.0f) {
+            double sum = 0;
+            for (float s : buffer)
+                sum += static_cast<double>(s) * s;
+            double const rms = std::sqrt(sum / static_cast<double>(buffer.size()));
+            if (rms > 0)
+                gain = std::min(gain, static_cast<float>(std::pow(10.0, loudness / 20.0) / rms));
+        }
         for (float& s : buffer)
-            s *= peak / top;
+            s *= gain;
+    }
     if (!loop) {
         auto const fade = std::min(buffer.size(), static_cast<size_t>(sampleRate / 200));
         for (size_t i = 0; i < fade; ++i)

@@ -68,8 +68,9 @@ public:
     static void Reverb(std::vector<float>& buffer, int sampleRate, float room, float damp, float mix, bool grow);
     // Folds everything past `frames` back onto the start, so the clip loops without a seam.
     static void WrapLoop(std::vector<float>& buffer, size_t frames);
-    // Scales to the given peak and gives non-looping clips a click-free end.
-    static void Finish(std::vector<float>& buffer, int sampleRate, float peak, bool loop);
+    // Scales to the given peak (or to `loudness` dB RMS when below 0, never past the peak) and
+    // gives non-looping clips a click-free end.
+    static void Finish(std::vector<float>& buffer, int sampleRate, float peak, bool loop, float loudness = 0);
     static float NoteFrequency(int midi);
     // "A4", "C#5", "Bb3" to a MIDI number; -1 when it is not a note name.
     static int ParseNote(const std::string& name);

@@ -150,12 +150,22 @@ TEST(Sounds, OneShotsEndAndLoopsAreSeamless)
         std::vector<float> const samples = SoundRecipes::Render(recipe);
         float peak = 0;
         float largestStep = 0;
+        double energy = 0;
         for (size_t i = 0; i < samples.size(); ++i) {
             peak = std::max(peak, std::fabs(samples[i]));
+            energy += static_cast<double>(samples[i]) * samples[i];
             if (i > 0)
                 largestStep = std::max(largestStep, std::fabs(samples[i] - samples[i - 1]));
         }
-        EXPECT_NEAR(peak, recipe.peak, 1e-3f) << recipe.name;
+        if (recipe.loudness < 0) {
+            // Levelled by loudness, unless the peak ceiling came first.
+            double const rmsDb = 10.0 * std::log10(energy / static_cast<double>(samples.size()));
+            EXPECT_LE(peak, recipe.peak + 1e-3f) << recipe.name;
+            EXPECT_TRUE(std::fabs(rmsDb - recipe.loudness) < 0.1 || std::fabs(peak - recipe.peak) < 1e-3f)
+                << recipe.name << ": " << rmsDb << " dB, peak " << peak;
+        } else {
+            EXPECT_NEAR(peak, recipe.peak, 1e-3f) << recipe.name;
+        }
         if (recipe.loop) {
             // Exactly one period long, and the jump from the last sample back to the first is
             // no bigger than any step inside the clip.
@@ -168,6 +178,7 @@ TEST(Sounds, OneShotsEndAndLoopsAreSeamless)
     }
     auto const& music = recipes.Sounds()[2];
     EXPECT_TRUE(music.music);
+    EXPECT_EQ(music.loudness, -24.0f); // music defaults to a quiet level
     EXPECT_NEAR(music.length, 4.0, 1e-9); // 2 bars of 4 beats at 120 bpm
 }
 

@@ -1,7 +1,7 @@
 // slots-assets: paints the game's sprites and synthesises its sounds from the recipes in data/.
 //
 //   slots-assets --data <repo>/data --out <dir> [--threads N] [--force]
-//   slots-assets [--data <repo>/data] --contact-sheet <file.png | folder> [--group ui]
+//   slots-assets [--data <repo>/data] --contact-sheet <file.png | folder> [--group ui] [--only regex] [--zoom 2]
 
 #include "art/AssetBuilder.h"
 #include "art/ContactSheet.h"
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,7 +22,7 @@ namespace {
 void Usage()
 {
     std::cerr << "usage: slots-assets --data <data folder> --out <asset folder> [--threads N] [--force]\n"
-                 "       slots-assets [--data <data folder>] --contact-sheet <file.png | folder> [--group NAME]\n";
+                 "       slots-assets [--data <data folder>] --contact-sheet <file.png | folder> [--group NAME] [--only REGEX] [--zoom N]\n";
 }
 
 // The tool's own bytes: a rebuilt painter must repaint everything, even unchanged recipes.
@@ -35,7 +36,7 @@ uint64_t SelfHash()
     return art::SpriteRecipes::Hash(bytes.str());
 }
 
-int ContactSheets(const std::string& data, const std::string& target, const std::string& group, int threads)
+int ContactSheets(const std::string& data, const std::string& target, const std::string& group, const std::string& only, float zoom, int threads)
 {
     namespace fs = std::filesystem;
     bool const toFolder = fs::path(target).extension() != ".png";
@@ -58,8 +59,12 @@ int ContactSheets(const std::string& data, const std::string& target, const std:
             std::cerr << "slots-assets: " << painted.GetError().message << "\n";
             return 1;
         }
+        if (!only.empty()) {
+            std::regex const pattern(only);
+            std::erase_if(*painted, [&](const auto& p) { return !std::regex_search(p.name, pattern); });
+        }
         std::string const file = toFolder ? (fs::path(target) / (g + ".png")).string() : target;
-        auto written = art::ContactSheet::Write(*painted, g.empty() ? "all sprites" : g, file);
+        auto written = art::ContactSheet::Write(*painted, g.empty() ? "all sprites" : g, file, zoom);
         if (written.IsError()) {
             std::cerr << "slots-assets: " << written.GetError().message << "\n";
             return 1;
@@ -77,6 +82,8 @@ int main(int argc, char** argv)
     std::string out;
     std::string sheet;
     std::string group;
+    std::string only;
+    float zoom = 1;
     int threads = 0;
     bool force = false;
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +103,10 @@ int main(int argc, char** argv)
             sheet = value();
         else if (arg == "--group")
             group = value();
+        else if (arg == "--only")
+            only = value();
+        else if (arg == "--zoom")
+            zoom = std::strtof(value().c_str(), nullptr);
         else if (arg == "--threads")
             threads = std::atoi(value().c_str());
         else if (arg == "--force")
@@ -110,7 +121,7 @@ int main(int argc, char** argv)
         }
     }
     if (!sheet.empty())
-        return ContactSheets(data, sheet, group, threads);
+        return ContactSheets(data, sheet, group, only, zoom, threads);
     if (out.empty()) {
         Usage();
         return 2;
