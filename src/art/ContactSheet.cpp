@@ -86,7 +86,7 @@ engine::Result<void> ContactSheet::Write(const std::vector<AssetBuilder::Painted
 {
     FontLibrary fonts;
     fonts.SetAlias("regular", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    return Png::Write(Compose(sprites, fonts, title, zoom), path);
+    return Png::Write(Compose(sprites, fonts, title, zoom), path, false);
 }
 
 } // namespace art

@@ -3,16 +3,27 @@
 namespace art {
 
 struct Pixel;
-class Image;
-class Mask;
-class Path;
-class Paint;
-class FontLibrary;
-class SpriteRecipes;
-class SoundRecipes;
-class Manifest;
+struct SpriteRecipe;
+struct SoundRecipe;
+struct Instrument;
+struct Note;
 class AssetBuilder;
-struct SpriteOutput;
-struct SoundOutput;
+class ContactSheet;
+class Expression;
+class FontLibrary;
+class Image;
+class Manifest;
+class Mask;
+class MusicArranger;
+class Paint;
+class Painter;
+class Path;
+class Png;
+class RecipeNode;
+class ShapeReader;
+class SoundRecipes;
+class SpriteRecipes;
+class Synth;
+class Wav;
 
 } // namespace art

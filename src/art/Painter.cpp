@@ -305,8 +305,49 @@ void Painter::ApplyEffects(Image& canvas, const RecipeNode& layer) const
         return;
     if (!list->IsArray())
         list->Fail("expected a list of effects");
+    // Effects only reach so far from what is drawn: work on that box, not the whole canvas
+    // (a sparkle's glow on a full-screen background need not blur a million pixels).
+    int x0 = canvas.Width(), y0 = canvas.Height(), x1 = 0, y1 = 0;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            if (canvas.At(x, y).a > 0.0f) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1);
+                y1 = std::max(y1, y + 1);
+            }
+        }
+    }
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    float reach = 2;
     for (size_t i = 0; i < list->Size(); ++i) {
         RecipeNode const fx = list->At(i);
+        Vec2 const offset = fx.Vec("offset", { 0, 8 });
+        reach += std::fabs(offset.x) + std::fabs(offset.y) + 2.0f * fx.Float("blur", 14) + fx.Float("width", 4) + fx.Float("radius", 4) * 2.0f
+            + fx.Float("size", 6);
+    }
+    int const margin = static_cast<int>(std::ceil(reach));
+    x0 = std::max(0, x0 - margin);
+    y0 = std::max(0, y0 - margin);
+    x1 = std::min(canvas.Width(), x1 + margin);
+    y1 = std::min(canvas.Height(), y1 + margin);
+    bool const cropped = (x1 - x0) * (y1 - y0) < canvas.Width() * canvas.Height() * 3 / 4;
+    if (cropped) {
+        Image part = canvas.Cropped(x0, y0, x1 - x0, y1 - y0);
+        ApplyEffectList(part, *list);
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x)
+                canvas.At(x, y) = (x >= x0 && x < x1 && y >= y0 && y < y1) ? part.At(x - x0, y - y0) : Pixel {};
+        return;
+    }
+    ApplyEffectList(canvas, *list);
+}
+
+void Painter::ApplyEffectList(Image& canvas, const RecipeNode& list) const
+{
+    for (size_t i = 0; i < list.Size(); ++i) {
+        RecipeNode const fx = list.At(i);
         std::string const type = fx["type"].String();
         if (type == "shadow" || type == "glow") {
             bool const glow = type == "glow";

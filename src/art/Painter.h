@@ -29,6 +29,7 @@ private:
     Path TextPath(const RecipeNode& layer, const Affine& m) const;
     void PlaceImage(Image& canvas, const Image& source, const RecipeNode& layer, const Affine& m) const;
     void ApplyEffects(Image& canvas, const RecipeNode& layer) const;
+    void ApplyEffectList(Image& canvas, const RecipeNode& list) const;
     void ApplyMask(Image& canvas, const RecipeNode& layer, const Affine& parent) const;
 
     FontLibrary& _fonts;

@@ -26,7 +26,7 @@ png_byte ToByte(float v, float dither)
 
 } // namespace
 
-engine::Result<void> Png::Write(const Image& image, const std::string& path)
+engine::Result<void> Png::Write(const Image& image, const std::string& path, bool dither)
 {
     if (image.IsEmpty())
         return engine::Error::Make("cannot write an empty image to " + path);
@@ -43,7 +43,7 @@ engine::Result<void> Png::Write(const Image& image, const std::string& path)
                 out[0] = out[1] = out[2] = out[3] = 0;
                 continue;
             }
-            float const d = a > 0.98f ? Dither(x, y) : 0.0f;
+            float const d = dither && a > 0.98f ? Dither(x, y) : 0.0f;
             out[0] = ToByte(p.r / a, d);
             out[1] = ToByte(p.g / a, d);
             out[2] = ToByte(p.b / a, d);
@@ -70,7 +70,7 @@ engine::Result<void> Png::Write(const Image& image, const std::string& path)
         return engine::Error::Make("libpng failed writing " + path);
     }
     png_init_io(png, file);
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, dither ? 6 : 9);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
