@@ -336,7 +336,7 @@ engine::Result<AssetBuilder::Report> AssetBuilder::Build(const Options& options)
     for (auto const& [name, file] : sprites->Fonts()) {
         std::string resolved = file;
         if (!fs::is_regular_file(file, ec)) {
-            LOG_WARNING("data/art/fonts.json: font \"", name, "\" file ", file, " not found, using ", FontLibrary::kFallback);
+            LOG_WARNING(sprites->FontSource(name), ": fonts.", name, ": font file ", file, " not found, using ", FontLibrary::kFallback);
             resolved = FontLibrary::kFallback;
         }
         manifest.fonts[name] = resolved;

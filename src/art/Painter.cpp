@@ -103,7 +103,7 @@ Image Painter::PaintLayer(const RecipeNode& layer, const std::string& type, cons
     if (type == "shape") {
         PaintFilled(canvas, layer, ShapeReader::Shape(layer, parent), m);
     } else if (type == "text") {
-        PaintFilled(canvas, layer, TextPath(layer, m), m);
+        PaintFilled(canvas, layer, TextPath(layer, parent), m);
     } else if (type == "group") {
         std::string const base = layer.Has("__from") ? layer["__from"].String() + ".layers" : layer.Path() + ".layers";
         RecipeNode const children(layer["layers"].Raw(), layer.File(), base, layer.Vars());
@@ -245,7 +245,7 @@ void Painter::PaintFilled(Image& canvas, const RecipeNode& layer, const Path& pa
     paintStrokes(false);
 }
 
-Path Painter::TextPath(const RecipeNode& layer, const Affine& m) const
+Path Painter::TextPath(const RecipeNode& layer, const Affine& parent) const
 {
     std::string const text = layer["text"].String();
     float const size = layer.Float("size", 32);
@@ -294,8 +294,8 @@ Path Painter::TextPath(const RecipeNode& layer, const Affine& m) const
             });
         }
     }
-    Affine const place = m * Affine::Translation(pos) * Affine { stretch.x, 0, 0, stretch.y, 0, 0 };
-    return local.Transformed(place);
+    Affine const place = ShapeReader::Transform(layer) * Affine::Translation(pos) * Affine { stretch.x, 0, 0, stretch.y, 0, 0 };
+    return ShapeReader::Replicate(layer, local.Transformed(place), parent);
 }
 
 void Painter::ApplyEffects(Image& canvas, const RecipeNode& layer) const

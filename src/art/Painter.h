@@ -26,7 +26,7 @@ private:
     void PaintLayers(Image& target, const RecipeNode& layers, const Affine& parent) const;
     Image PaintLayer(const RecipeNode& layer, const std::string& type, const Affine& parent) const;
     void PaintFilled(Image& canvas, const RecipeNode& layer, const Path& path, const Affine& m) const;
-    Path TextPath(const RecipeNode& layer, const Affine& m) const;
+    Path TextPath(const RecipeNode& layer, const Affine& parent) const;
     void PlaceImage(Image& canvas, const Image& source, const RecipeNode& layer, const Affine& m) const;
     void ApplyEffects(Image& canvas, const RecipeNode& layer) const;
     void ApplyEffectList(Image& canvas, const RecipeNode& list) const;

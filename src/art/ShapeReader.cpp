@@ -99,6 +99,11 @@ Path ShapeReader::Shape(const RecipeNode& shape, const Affine& outer)
         for (size_t i = 0; i < parts->Size(); ++i)
             base.Append(Shape(parts->At(i), own));
     }
+    return Replicate(shape, base, outer);
+}
+
+Path ShapeReader::Replicate(const RecipeNode& shape, const Path& base, const Affine& outer)
+{
     if (auto around = shape.Find("around")) {
         // Copies turned step by step about a centre, like bulbs round a dial.
         int const count = (*around)["count"].Int();

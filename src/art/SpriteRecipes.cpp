@@ -166,6 +166,7 @@ engine::Result<void> SpriteRecipes::AddFile(const std::string& file, const std::
                 if (!it.value().is_string())
                     throw RecipeError(file, "fonts." + it.key(), "expected a font file path");
                 _fonts[it.key()] = it.value().get<std::string>();
+                _fontFiles[it.key()] = file;
             }
         }
         if (!doc.contains("sprites"))

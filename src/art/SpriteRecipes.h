@@ -38,6 +38,12 @@ public:
     const std::vector<SpriteRecipe>& Sprites() const { return _sprites; }
     const SpriteRecipe* Find(const std::string& name) const;
     const std::map<std::string, std::string>& Fonts() const { return _fonts; }
+    // The recipe file that named a font, for messages.
+    std::string FontSource(const std::string& name) const
+    {
+        auto it = _fontFiles.find(name);
+        return it == _fontFiles.end() ? std::string() : it->second;
+    }
     std::vector<std::string> Groups() const;
 
     static uint64_t Hash(const std::string& bytes, uint64_t seed = 1469598103934665603ull);
@@ -63,6 +69,7 @@ private:
     std::vector<SpriteRecipe> _sprites;
     std::map<std::string, size_t> _index;
     std::map<std::string, std::string> _fonts;
+    std::map<std::string, std::string> _fontFiles;
 };
 
 } // namespace art
