@@ -1,6 +1,8 @@
 #include "online/FirebaseManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "engine/time/Scheduler.h"
 #include "player/CSGameSettings.h"
 
 void FirebaseManager::Awake()
@@ -13,9 +15,25 @@ void FirebaseManager::Awake()
     LOG_INFO("Remote configuration: offline, using the built-in defaults");
 }
 
+void FirebaseManager::Start()
+{
+    if (Instance() != this)
+        return;
+    engine::Handle<FirebaseManager> self(this);
+    GetWorld().Timers().After(initialiseDelay, [self] {
+        if (auto* firebase = self.Get()) {
+            firebase->isInitialize = true;
+            LOG_INFO("Remote configuration and analytics ready (offline)");
+        }
+    }, { this, true });
+}
+
 void FirebaseManager::GetRemoteConfig(std::function<void()> onComplete)
 {
-    // Not initialised: the fetch is skipped and the caller goes on at once.
+    // Not initialised: the fetch is skipped. Initialised: offline, so the fetch fails and the
+    // active values (the defaults) stay.
+    if (isInitialize)
+        LOG_INFO("GetRemoteConfig failed");
     if (onComplete)
         onComplete();
 }

@@ -8,8 +8,8 @@
 #include <string>
 
 // The remote-configuration and analytics service. This offline build has no cloud behind it:
-// it never initialises, so every analytics call is skipped, a configuration fetch completes at
-// once, and the switches read their registered defaults.
+// the services come up (a moment after start, as the real check would), every fetch fails
+// for want of a network, and the switches read their registered defaults.
 class FirebaseManager final : public engine::Component, public engine::Service<FirebaseManager> {
 public:
     static FirebaseManager* instance() { return Instance(); }
@@ -25,8 +25,12 @@ public:
     void LevelStart(std::string const& levelName);
     void UpLevelEvent(int level);
 
+    // Seconds the dependency check takes before the services count as up.
+    float initialiseDelay = 0.1f;
+
 protected:
     void Awake() override;
+    void Start() override;
 
 private:
     std::map<std::string, std::string> _defaults;

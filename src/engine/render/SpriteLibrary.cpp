@@ -21,7 +21,11 @@ Result<void> SpriteLibrary::LoadManifest(std::filesystem::path const& dir)
     }
     _dir = dir;
     try {
-        for (auto const& [name, entry] : json.value("sprites", nlohmann::json::object()).items()) {
+        // Locals, not temporaries: items() must not outlive what it walks.
+        auto const sprites = json.value("sprites", nlohmann::json::object());
+        auto const sounds = json.value("sounds", nlohmann::json::object());
+        auto const fonts = json.value("fonts", nlohmann::json::object());
+        for (auto const& [name, entry] : sprites.items()) {
             Sprite sprite;
             sprite.name = name;
             sprite.file = (dir / entry.at("file").get<std::string>()).string();
@@ -31,9 +35,9 @@ Result<void> SpriteLibrary::LoadManifest(std::filesystem::path const& dir)
                     sprite.border[i] = entry["border"].at(static_cast<size_t>(i)).get<float>();
             Add(std::move(sprite));
         }
-        for (auto const& [name, entry] : json.value("sounds", nlohmann::json::object()).items())
+        for (auto const& [name, entry] : sounds.items())
             _sounds[name] = { (dir / entry.at("file").get<std::string>()).string(), entry.value("seconds", 0.0f), entry.value("music", false) };
-        for (auto const& [name, entry] : json.value("fonts", nlohmann::json::object()).items())
+        for (auto const& [name, entry] : fonts.items())
             _fonts[name] = entry.at("file").get<std::string>();
     } catch (const std::exception& e) {
         return Error::Make(path.string() + ": " + e.what());

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/Result.h"
+#include "slots/machines/MachineDefinition.h"
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+// The designer content the app was started with: machines (in lobby order) and the game-wide
+// settings of data/game.json.
+struct GameContent {
+    std::filesystem::path directory;
+    std::vector<std::shared_ptr<const MachineDefinition>> machines;
+    float xpPower = 20;
+    float xpIncreasePercent = 2;
+    int highLevelNumber = 1000000;
+    float holdDuration = 1.1f;
+    float cashbackPercent = 8;
+
+    std::shared_ptr<const MachineDefinition> Find(std::string const& name) const
+    {
+        for (auto const& machine : machines)
+            if (machine->name == name)
+                return machine;
+        return nullptr;
+    }
+};
+
+engine::Result<GameContent> LoadGameContent(std::filesystem::path const& directory);

@@ -1,0 +1,39 @@
+#include "app/AppOptions.h"
+#include "app/AppPaths.h"
+#include "app/Game.h"
+#include "player/CSGameSettings.h"
+#include "player/SaveTool.h"
+#include "slots/sim/SimulateCommand.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> const args(argv + 1, argv + argc);
+    auto parsed = app::ParseCommandLine(args);
+    if (parsed.IsError()) {
+        std::cerr << "slots: " << parsed.GetError().message << "\n\n" << app::UsageText();
+        return 2;
+    }
+    auto const& options = parsed.Value();
+    engine::Log::SetLevel(options.logLevel);
+    switch (options.mode) {
+    case app::AppOptions::Mode::Help:
+        std::cout << app::UsageText();
+        return 0;
+    case app::AppOptions::Mode::Version:
+        std::cout << app::VersionText() << "\n";
+        return 0;
+    case app::AppOptions::Mode::Save: {
+        auto const dir = options.dataDir.empty() ? app::DefaultPlayerDirectory() : options.dataDir;
+        return RunSaveCommand(options.rest, (dir / CSGameSettings::kFileName).string());
+    }
+    case app::AppOptions::Mode::Simulate:
+        return RunSimulateCommand(options.rest);
+    case app::AppOptions::Mode::Play:
+        break;
+    }
+    return app::RunGame(options);
+}

@@ -1,0 +1,99 @@
+#include "slots/engine/CSPaylineRenderer.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Polyline.h"
+#include "slots/engine/CSLine.h"
+#include "slots/engine/CSPayline.h"
+#include "slots/engine/CSSymbol.h"
+
+#include <cmath>
+#include <functional>
+
+void CSPaylineRenderer::Start() { ScaleBoard(); }
+
+void CSPaylineRenderer::LayoutCells(engine::Vec2 boardSize)
+{
+    // Anchors relative to the board's centre; the board spans width × height cells.
+    cells.clear();
+    float const tileW = boardSize.x / static_cast<float>(width);
+    float const tileH = boardSize.y / static_cast<float>(height);
+    for (int column = 0; column < width; ++column)
+        for (int row = 0; row < height; ++row)
+            cells.push_back({ -boardSize.x / 2 + tileW * (static_cast<float>(column) + 0.5f), -boardSize.y / 2 + tileH * (static_cast<float>(row) + 0.5f) });
+    referenceSize = { std::trunc(boardSize.x), std::trunc(boardSize.y) };
+}
+
+void CSPaylineRenderer::ScaleBoard()
+{
+    engine::Vec2 const board = Rect().Size();
+    engine::Vec2 const whole { std::trunc(board.x), std::trunc(board.y) };
+    maxX = whole.x / 2;
+    minX = -maxX;
+    if (referenceSize.x == 0 || referenceSize.y == 0)
+        return;
+    engine::Vec2 const scale { whole.x / referenceSize.x, whole.y / referenceSize.y };
+    for (auto& point : cells)
+        point = point.Scale(scale);
+    referenceSize = whole;
+}
+
+std::vector<engine::Vec2> CSPaylineRenderer::SetPositions(const CSPayline& payline) const
+{
+    std::vector<engine::Vec2> points;
+    auto anchor = [this](CSCell cell) {
+        size_t const index = static_cast<size_t>(cell.column * height + cell.row);
+        return index < cells.size() ? cells[index] : engine::Vec2 {};
+    };
+    if (!payline.line) {
+        // A scatter line: its symbols in screen order, by a quicksort on x.
+        std::vector<CSSymbol*> symbols;
+        for (auto const& handle : payline.symbols)
+            if (auto* symbol = handle.Get())
+                symbols.push_back(symbol);
+        std::function<std::vector<CSSymbol*>(std::vector<CSSymbol*>)> sort = [&sort](std::vector<CSSymbol*> list) {
+            if (list.size() <= 1)
+                return list;
+            CSSymbol* pivot = list.front();
+            std::vector<CSSymbol*> left, right;
+            for (size_t i = 1; i < list.size(); ++i)
+                (list[i]->Rect().Position().x <= pivot->Rect().Position().x ? left : right).push_back(list[i]);
+            auto result = sort(left);
+            result.push_back(pivot);
+            auto tail = sort(right);
+            result.insert(result.end(), tail.begin(), tail.end());
+            return result;
+        };
+        for (auto* symbol : sort(symbols))
+            points.push_back(anchor(symbol->cell));
+    } else {
+        for (CSCell const cell : *payline.line)
+            points.push_back(anchor(cell));
+    }
+    if (points.empty())
+        return points;
+    points.insert(points.begin(), { minX, points.front().y });
+    points.push_back({ maxX, points.back().y });
+    return points;
+}
+
+void CSPaylineRenderer::Appear(const CSPayline& payline)
+{
+    auto* drawer = line.Get();
+    if (!drawer || payline.count() == 0)
+        return;
+    drawer->SetPoints(SetPositions(payline));
+    if (payline.line) {
+        engine::Color const colour = payline.line->color;
+        drawer->color = colour;
+        drawer->glowColor = colour.WithAlpha(0.35f);
+    }
+    drawer->SetEnabled(true);
+}
+
+void CSPaylineRenderer::Disappear()
+{
+    if (auto* drawer = line.Get()) {
+        drawer->SetEnabled(false);
+        drawer->SetPoints({});
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+#include <vector>
+
+class CSPayline;
+
+namespace engine {
+class Polyline;
+}
+
+// Draws a winning line across the board through the anchor points of its cells, from the
+// board's left edge to its right edge, in the line's own colour.
+class CSPaylineRenderer : public engine::Component {
+public:
+    std::vector<engine::Vec2> cells; // column-major: cells[column * height + row]
+    int width = 5;
+    int height = 3;
+    engine::Vec2 referenceSize { 1, 1 };
+    engine::Handle<engine::Polyline> line;
+    float maxX = 0;
+    float minX = 0;
+
+    void Appear(const CSPayline& payline);
+    void Disappear();
+    // The points a payline is drawn through (tests read them).
+    std::vector<engine::Vec2> SetPositions(const CSPayline& payline) const;
+    // Lays the anchors out over a board of this size (a cell's centre each).
+    void LayoutCells(engine::Vec2 boardSize);
+
+protected:
+    void Start() override;
+
+private:
+    void ScaleBoard();
+};
