@@ -1,0 +1,111 @@
+#include "art/SoundRecipes.h"
+#include "art/SpriteRecipes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace art {
+namespace {
+
+// The recipes in data/ must keep making every asset the game asks for by name, at the sizes the
+// screens are laid out for. Loading them is quick; painting is left to the asset build.
+class ShippedContent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char const* dir = std::getenv("SLOTS_DATA_DIR");
+        if (dir == nullptr || !std::filesystem::exists(std::filesystem::path(dir) / "art"))
+            GTEST_SKIP() << "SLOTS_DATA_DIR is not set";
+        data = dir;
+    }
+    std::filesystem::path data;
+};
+
+TEST_F(ShippedContent, EveryNamedSoundIsMade)
+{
+    auto sounds = SoundRecipes::Load((data / "sounds").string());
+    ASSERT_TRUE(sounds.IsOk()) << sounds.GetError().message;
+    auto find = [&](const std::string& name) -> const SoundRecipe* {
+        for (auto const& s : sounds->Sounds())
+            if (s.name == name)
+                return &s;
+        return nullptr;
+    };
+    for (auto const* name : { "move", "click", "spin_start", "reel_spin", "reel_stop", "spin_stop", "Win_1", "Win_0", "slot_coins", "levelup",
+             "bicycle_wheel", "card_place" }) {
+        const SoundRecipe* s = find(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_FALSE(s->music) << name;
+        EXPECT_EQ(s->sampleRate, 44100) << name;
+    }
+    EXPECT_TRUE(find("reel_spin")->loop);
+    EXPECT_TRUE(find("bicycle_wheel")->loop);
+    for (auto const* name : { "lobby", "egypt", "sevenslots", "pirate", "space", "grece", "luckyfarm", "zombieland", "rome" }) {
+        const SoundRecipe* s = find(std::string("music/") + name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_TRUE(s->music && s->loop) << name;
+        EXPECT_GE(s->length, 20.0) << name;
+        EXPECT_LE(s->length, 40.0) << name;
+    }
+}
+
+TEST_F(ShippedContent, MachinesHaveTheirSymbolsFramesAndScenery)
+{
+    auto sprites = SpriteRecipes::Load((data / "art").string());
+    ASSERT_TRUE(sprites.IsOk()) << sprites.GetError().message;
+    auto expectSize = [&](const std::string& name, int w, int h) {
+        const SpriteRecipe* s = sprites->Find(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(s->width, w) << name;
+        EXPECT_EQ(s->height, h) << name;
+    };
+    for (auto const* machine : { "egypt", "sevenslots" }) {
+        std::string const m = machine;
+        expectSize(m + "/background", 1280, 720);
+        expectSize(m + "/reels_back", 750, 450);
+        expectSize(m + "/lobby_tile", 220, 280);
+        ASSERT_NE(sprites->Find(m + "/reel_frame"), nullptr) << m;
+        std::vector<std::string> symbols = { "symbol_wild", "symbol_scatter", "symbol_bonus" };
+        for (int k = 3; k <= 10; ++k)
+            symbols.push_back("symbol_" + std::to_string(k));
+        for (auto const& symbol : symbols) {
+            expectSize(m + "/" + symbol, 150, 150);
+            for (int i = 0; i < 8; ++i)
+                expectSize(m + "/" + symbol + "_win_" + std::to_string(i), 150, 150);
+        }
+        for (int i = 0; i < 8; ++i)
+            expectSize(m + "/symbol_wild_expand_" + std::to_string(i), 150, 450);
+    }
+}
+
+TEST_F(ShippedContent, TheUiThemeIsComplete)
+{
+    auto sprites = SpriteRecipes::Load((data / "art").string());
+    ASSERT_TRUE(sprites.IsOk()) << sprites.GetError().message;
+    std::vector<std::string> names = { "lobby_background", "logo", "top_bar", "bottom_bar", "button_spin", "button_spin_pressed", "button_minus",
+        "button_plus", "button_back", "button_home", "button_settings", "button_info", "button_close", "button_sound_on", "button_sound_off",
+        "button_music_on", "button_music_off", "button_maxbet", "button_buy_coins", "icon_coin", "icon_xp_star", "level_badge", "progress_frame",
+        "progress_fill", "window_board", "ribbon", "glow", "rays", "particle_spark", "particle_star", "particle_coin", "particle_firework",
+        "toggle_on", "toggle_off", "slider_track", "slider_fill", "slider_handle", "tile_frame", "icon_lock", "icon_check", "icon_arrow",
+        "loading_frame", "loading_fill", "spinner", "pixel", "panel" };
+    for (auto const* colour : { "green", "blue", "orange", "red", "purple" }) {
+        names.push_back(std::string("button_") + colour);
+        names.push_back(std::string("button_") + colour + "_pressed");
+    }
+    for (auto const& name : names)
+        EXPECT_NE(sprites->Find("ui/" + name), nullptr) << name;
+    EXPECT_EQ(sprites->Find("ui/lobby_background")->width, 1280);
+    // Stretchable pieces say how they stretch.
+    for (auto const* name : { "button_green", "top_bar", "bottom_bar", "window_board", "progress_frame", "panel" }) {
+        auto const& border = sprites->Find(std::string("ui/") + name)->border;
+        EXPECT_GT(border[0] + border[1] + border[2] + border[3], 0) << name;
+    }
+    for (auto const* font : { "regular", "bold", "title", "emoji" })
+        EXPECT_TRUE(sprites->Fonts().contains(font)) << font;
+}
+
+} // namespace
+} // namespace art
