@@ -37,8 +37,10 @@ std::string DefaultText(double value)
     std::string out = negative ? "-" : "";
     if (exponent >= 15 || exponent < -5) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
+        if (digits.size() > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
         char exp[16];
         std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         return out + exp;
@@ -91,7 +93,7 @@ std::string Fixed(double value, int decimals)
             }
         }
         if (carry)
-            kept.insert(kept.front() == '-' ? 1 : 0, "1");
+            kept.insert(kept.begin() + (kept.front() == '-' ? 1 : 0), '1');
     }
     if (kept.back() == '.')
         kept.pop_back();

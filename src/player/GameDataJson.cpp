@@ -12,6 +12,17 @@ using OrderedJson = nlohmann::ordered_json;
 
 namespace {
 
+// "text" in quotes, for messages.
+std::string Quoted(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
 std::string_view KindName(DateTimeKind kind)
 {
     switch (kind) {
@@ -383,10 +394,10 @@ std::string GameDataJson::FormatDate(DateTime date)
 
 Result<DateTime> GameDataJson::ParseDate(std::string_view text, DateTimeKind kind)
 {
-    auto bad = [&] { return Error::Make("\"" + std::string(text) + "\" is not a date like 2024-03-05T08:00:00.0000000"); };
+    auto bad = [&] { return Error::Make(Quoted(text).append(" is not a date like 2024-03-05T08:00:00.0000000")); };
     if (!text.empty() && text.back() == 'Z') {
         if (kind != DateTimeKind::Utc)
-            return Error::Make("\"" + std::string(text) + "\" is marked UTC but its kind is " + std::string(KindName(kind)));
+            return Error::Make(Quoted(text).append(" is marked UTC but its kind is ").append(KindName(kind)));
         text.remove_suffix(1);
     }
     int fields[6] = {};
@@ -419,7 +430,7 @@ Result<DateTime> GameDataJson::ParseDate(std::string_view text, DateTimeKind kin
             fraction *= 10;
     }
     if (!DateTime::IsValidDate(fields[0], fields[1], fields[2]) || fields[3] > 23 || fields[4] > 59 || fields[5] > 59)
-        return Error::Make("\"" + std::string(text) + "\" is not a valid calendar date and time");
+        return Error::Make(Quoted(text).append(" is not a valid calendar date and time"));
     return DateTime::FromParts(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], kind) + TimeSpan::FromTicks(fraction);
 }
 
@@ -447,7 +458,7 @@ std::string GameDataJson::FormatSpan(TimeSpan span)
 
 Result<TimeSpan> GameDataJson::ParseSpan(std::string_view text)
 {
-    auto bad = [&] { return Error::Make("\"" + std::string(text) + "\" is not a duration like [-][d.]hh:mm:ss[.fffffff]"); };
+    auto bad = [&] { return Error::Make(Quoted(text).append(" is not a duration like [-][d.]hh:mm:ss[.fffffff]")); };
     std::string_view rest = text;
     bool negative = false;
     if (!rest.empty() && rest.front() == '-') {

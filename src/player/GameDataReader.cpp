@@ -75,7 +75,7 @@ std::string Describe(const Graph& g, const Value& v)
 
 class Mapper {
 public:
-    explicit Mapper(const Graph& graph) : _g(graph), _layouts(graph.classes.size()) { }
+    explicit Mapper(const Graph& graph) : _g(graph), _layouts(graph.classes.size()), _checkedAs(graph.classes.size(), nullptr) { }
 
     Result<CSGameData> Run()
     {
@@ -106,10 +106,12 @@ private:
         Fields(Mapper& mapper, const Object& o, std::string_view path)
             : _g(mapper._g), _o(o), _info(mapper._g.ClassOf(o)), _layout(mapper.LayoutOf(o.classIndex)), _path(path)
         {
+            if (_layout.hits.capacity() == 0)
+                _layout.hits.reserve(_info.memberCount + 2);
         }
 
         // `name` must be a literal: its address identifies the lookup.
-        const Value* Find(std::string_view name)
+        [[gnu::always_inline]] const Value* Find(std::string_view name)
         {
             uint32_t index = kMissing;
             if (_step < _layout.hits.size() && _layout.hits[_step].name == name.data()) {
@@ -131,13 +133,12 @@ private:
         uint32_t Search(std::string_view name)
         {
             uint32_t const count = _info.memberCount;
-            for (uint32_t step = 0; step < count; ++step) {
-                uint32_t const i = (_cursor + step) % count;
-                if (MemberNameIs(_g.MemberName(_info, i), name)) {
-                    _cursor = i + 1;
-                    return i;
-                }
-            }
+            for (uint32_t i = _cursor; i < count; ++i)
+                if (MemberNameIs(_g.MemberName(_info, i), name))
+                    return _cursor = i + 1, i;
+            for (uint32_t i = 0; i < _cursor && i < count; ++i)
+                if (MemberNameIs(_g.MemberName(_info, i), name))
+                    return _cursor = i + 1, i;
             return kMissing;
         }
 
@@ -184,10 +185,16 @@ private:
                 return static_cast<const Object*>(nullptr);
             return Fail(path, member, "expected " + std::string(className) + ", found " + Describe(_g, v));
         }
-        std::string_view const name = o->kind == Object::Kind::Class ? _g.ClassOf(*o).name : std::string_view {};
-        bool const matches = o->kind == Object::Kind::Class && (prefix ? name.starts_with(className) : name == className);
-        if (!matches)
+        if (o->kind != Object::Kind::Class)
             return Fail(path, member, "expected " + std::string(className) + ", found " + Describe(_g, v));
+        // Objects of one class are checked against one expected name once.
+        const char*& checked = _checkedAs[o->classIndex];
+        if (checked == className.data())
+            return o;
+        std::string_view const name = _g.ClassOf(*o).name;
+        if (!(prefix ? name.starts_with(className) : name == className))
+            return Fail(path, member, "expected " + std::string(className) + ", found " + Describe(_g, v));
+        checked = className.data();
         return o;
     }
 
@@ -305,8 +312,9 @@ private:
     }
 
     // The platform's list: the first _size items of _items.
-    template<typename OnItem>
-    Result<void> List(const Value* v, std::string_view path, std::string_view member, OnItem&& onItem)
+    // `reserveIn`, when given, is the vector the items end up in, reserved for them.
+    template<typename OnItem, typename Items = std::vector<int>>
+    Result<void> List(const Value* v, std::string_view path, std::string_view member, OnItem&& onItem, Items* reserveIn = nullptr)
     {
         if (!v)
             return {};
@@ -324,6 +332,8 @@ private:
         if (size < 0 || static_cast<uint32_t>(size) > available)
             return Fail(path, member, "size " + std::to_string(size) + " but " + std::to_string(available) + " items");
         auto const values = array ? _g.ValuesOf(*array) : std::span<const Value> {};
+        if (reserveIn)
+            reserveIn->reserve(static_cast<size_t>(size));
         for (int32_t i = 0; i < size; ++i)
             TRY_VOID(onItem(values[static_cast<size_t>(i)]));
         return {};
@@ -414,7 +424,7 @@ private:
             daily.QuestJsons.emplace_back(tier, text ? std::string(*text) : std::string());
             return {};
         };
-        TRY_VOID(List(f.Find("QuestJsons"), "DailyQuestsSaveData", "QuestJsons", readPair));
+        TRY_VOID(List(f.Find("QuestJsons"), "DailyQuestsSaveData", "QuestJsons", readPair, &daily.QuestJsons));
         if (Value const* tier = f.Find("CurrentTier"))
             daily.CurrentTier = TRY(Tier(*tier, "DailyQuestsSaveData", "CurrentTier"));
         out = std::move(daily);
@@ -489,7 +499,7 @@ private:
             d.productsPurchaseCount.push_back(std::move(product));
             return {};
         };
-        TRY_VOID(List(f.Find("productsPurchaseCount"), "CSGameData", "productsPurchaseCount", readProduct));
+        TRY_VOID(List(f.Find("productsPurchaseCount"), "CSGameData", "productsPurchaseCount", readProduct, &d.productsPurchaseCount));
         TRY_VOID(Get(f, "isChrismasOfferUsed", d.isChrismasOfferUsed));
         TRY_VOID(ReadOfferFlags(f.Find("IsOfferUsed"), d.IsOfferUsed));
         TRY_VOID(ReadDailyQuests(f.Find("dailyQuests"), d.dailyQuests));
@@ -500,6 +510,8 @@ private:
 
     const Graph& _g;
     std::vector<Layout> _layouts;
+    // Per class: the expected name (by address) its objects last passed as.
+    std::vector<const char*> _checkedAs;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "player/SaveClassNames.h"
 #include "player/nrbf/NrbfWriter.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -172,9 +172,61 @@ int32_t ListCapacity(size_t count)
     return static_cast<int32_t>(capacity);
 }
 
+// Ids of the strings written so far, by text: open addressing, grown at half load.
+class StringIds {
+public:
+    StringIds() : _slots(128) { }
+
+    // The id of an earlier equal text, or 0 after remembering `id` for this one.
+    int32_t FindOrAdd(std::string_view text, int32_t id)
+    {
+        if (_count * 2 >= _slots.size())
+            Grow();
+        size_t slot = Hash(text) & (_slots.size() - 1);
+        while (_slots[slot].id != 0) {
+            if (_slots[slot].text == text)
+                return _slots[slot].id;
+            slot = (slot + 1) & (_slots.size() - 1);
+        }
+        _slots[slot] = { text, id };
+        ++_count;
+        return 0;
+    }
+
+private:
+    struct Slot {
+        std::string_view text;
+        int32_t id = 0;
+    };
+
+    static size_t Hash(std::string_view text)
+    {
+        uint64_t h = 0xcbf29ce484222325ULL; // FNV-1a
+        for (char c : text)
+            h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ULL;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(_slots.size() * 2);
+        old.swap(_slots);
+        for (auto const& s : old)
+            if (s.id != 0) {
+                size_t slot = Hash(s.text) & (_slots.size() - 1);
+                while (_slots[slot].id != 0)
+                    slot = (slot + 1) & (_slots.size() - 1);
+                _slots[slot] = s;
+            }
+    }
+
+    std::vector<Slot> _slots;
+    size_t _count = 0;
+};
+
 class GraphWriter {
 public:
-    explicit GraphWriter(std::string& out) : _w(out) { }
+    explicit GraphWriter(std::string& out) : _w(out) { _queue.reserve(64); }
 
     void Write(const CSGameData& data)
     {
@@ -212,13 +264,13 @@ private:
 
     void String(std::string_view text)
     {
-        auto const [it, added] = _strings.try_emplace(text, 0);
-        if (!added) {
-            _w.Reference(it->second);
+        int32_t const id = _nextId;
+        if (int32_t const earlier = _strings.FindOrAdd(text, id)) {
+            _w.Reference(earlier);
             return;
         }
-        it->second = NewId();
-        _w.ObjectString(it->second, text);
+        ++_nextId;
+        _w.ObjectString(id, text);
     }
 
     void NullableString(const std::optional<std::string>& text)
@@ -429,7 +481,7 @@ private:
     int32_t _comparerId = 0;
     std::vector<Pending> _queue;
     size_t _head = 0;
-    std::unordered_map<std::string_view, int32_t> _strings;
+    StringIds _strings;
 };
 
 } // namespace

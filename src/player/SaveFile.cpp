@@ -22,7 +22,7 @@ void FlushDirectoryOf(const std::string& path)
 {
     std::string dir = std::filesystem::path(path).parent_path().string();
     if (dir.empty())
-        dir = ".";
+        dir.assign(1, '.');
     int const fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;

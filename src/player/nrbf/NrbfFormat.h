@@ -78,6 +78,24 @@ constexpr int kDateTimeKindShift = 62;
 std::string_view RecordTypeName(uint8_t code);
 std::string_view PrimitiveTypeName(PrimitiveType type);
 // Bytes of a fixed-size primitive; 0 for the variable-sized ones (Char, Decimal, String, Null).
-int PrimitiveSize(PrimitiveType type);
+constexpr int PrimitiveSize(PrimitiveType type)
+{
+    switch (type) {
+    case PrimitiveType::Boolean:
+    case PrimitiveType::Byte:
+    case PrimitiveType::SByte: return 1;
+    case PrimitiveType::Int16:
+    case PrimitiveType::UInt16: return 2;
+    case PrimitiveType::Int32:
+    case PrimitiveType::UInt32:
+    case PrimitiveType::Single: return 4;
+    case PrimitiveType::Double:
+    case PrimitiveType::Int64:
+    case PrimitiveType::UInt64:
+    case PrimitiveType::TimeSpan:
+    case PrimitiveType::DateTime: return 8;
+    default: return 0;
+    }
+}
 
 } // namespace nrbf

@@ -73,7 +73,7 @@ public:
     {
         // Sizes of a typical save per byte of stream, so the tables grow once or never.
         size_t const size = _bytes.size();
-        _graph.objectById.Reset(static_cast<uint32_t>(std::min<size_t>(size / 8 + 64, 1u << 20)));
+        _graph.objectById.Reset(static_cast<uint32_t>(std::min<size_t>(size / 32 + 64, 1u << 20)));
         _graph.objects.reserve(size / 24 + 16);
         _graph.values.reserve(size / 6 + 16);
         _graph.memberNames.reserve(size / 64 + 16);
@@ -135,23 +135,34 @@ private:
         return false;
     }
 
-    uint64_t RawLE(size_t size)
+    template<size_t N>
+    uint64_t Raw()
     {
-        if (!Need(size))
+        if (!Need(N))
             return 0;
         uint64_t value = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&value, _bytes.data() + _pos, size);
+            std::memcpy(&value, _bytes.data() + _pos, N); // a fixed size: no call
         } else {
-            for (size_t i = 0; i < size; ++i)
+            for (size_t i = 0; i < N; ++i)
                 value |= static_cast<uint64_t>(_bytes[_pos + i]) << (8 * i);
         }
-        _pos += size;
+        _pos += N;
         return value;
     }
 
-    uint8_t U8() { return static_cast<uint8_t>(RawLE(1)); }
-    int32_t I32() { return static_cast<int32_t>(static_cast<uint32_t>(RawLE(4))); }
+    uint64_t RawLE(size_t size)
+    {
+        switch (size) {
+        case 1: return Raw<1>();
+        case 2: return Raw<2>();
+        case 4: return Raw<4>();
+        default: return Raw<8>();
+        }
+    }
+
+    uint8_t U8() { return static_cast<uint8_t>(Raw<1>()); }
+    int32_t I32() { return static_cast<int32_t>(static_cast<uint32_t>(Raw<4>())); }
 
     // A count that each item will spend at least `bytesPerItem` bytes on.
     int32_t Count(const char* what, size_t bytesPerItem)
@@ -172,7 +183,11 @@ private:
         return count;
     }
 
-    std::string_view LengthPrefixed(const char* what)
+    // Texts that become data are checked to be UTF-8; names (of classes, members, types)
+    // are only compared, so they are taken as bytes.
+    enum class Check { Utf8, Bytes };
+
+    std::string_view LengthPrefixed(const char* what, Check check = Check::Utf8)
     {
         size_t const at = _pos;
         uint32_t length = 0;
@@ -199,7 +214,7 @@ private:
         }
         std::string_view const text(reinterpret_cast<const char*>(_bytes.data() + _pos), length);
         _pos += length;
-        if (!IsValidUtf8(text)) {
+        if (check == Check::Utf8 && !IsValidUtf8(text)) {
             Fail(at, std::string(what) + " is not valid UTF-8");
             return {};
         }
@@ -317,7 +332,7 @@ private:
     {
         int32_t const id = I32();
         ClassInfo info;
-        info.name = LengthPrefixed("class name");
+        info.name = LengthPrefixed("class name", Check::Bytes);
         // Each member spends at least a name byte and a type byte.
         int32_t const count = Count("member count", 2);
         if (_failed)
@@ -325,7 +340,7 @@ private:
         info.firstMember = static_cast<uint32_t>(_graph.memberNames.size());
         info.memberCount = static_cast<uint32_t>(count);
         for (int32_t i = 0; i < count && !_failed; ++i)
-            _graph.memberNames.push_back(LengthPrefixed("member name"));
+            _graph.memberNames.push_back(LengthPrefixed("member name", Check::Bytes));
         size_t const typesAt = _pos;
         for (int32_t i = 0; i < count && !_failed; ++i) {
             uint8_t const code = U8();
@@ -375,9 +390,9 @@ private:
             member.primitive = static_cast<PrimitiveType>(code);
             break;
         }
-        case BinaryType::SystemClass: member.className = LengthPrefixed("type name"); break;
+        case BinaryType::SystemClass: member.className = LengthPrefixed("type name", Check::Bytes); break;
         case BinaryType::Class:
-            member.className = LengthPrefixed("type name");
+            member.className = LengthPrefixed("type name", Check::Bytes);
             member.libraryId = I32();
             break;
         default: break;
@@ -437,6 +452,12 @@ private:
         value.kind = Value::Kind::Primitive;
         value.primitive = type;
         size_t const at = _pos;
+        // The common fixed-size numbers straight from the bytes.
+        if (type == PrimitiveType::Int32 || type == PrimitiveType::Double || type == PrimitiveType::Single
+            || type == PrimitiveType::TimeSpan) {
+            value.bits = RawLE(static_cast<size_t>(PrimitiveSize(type)));
+            return value;
+        }
         switch (type) {
         case PrimitiveType::Char: {
             if (!Need(1))

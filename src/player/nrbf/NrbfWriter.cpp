@@ -8,16 +8,24 @@ namespace nrbf {
 void Writer::Raw(uint32_t value)
 {
     char bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &value, 4);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
     _out.append(bytes, 4);
 }
 
 void Writer::Raw64(uint64_t value)
 {
     char bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &value, 8);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
     _out.append(bytes, 8);
 }
 
@@ -68,14 +76,18 @@ void Writer::TypeInfo(BinaryType type, PrimitiveType primitive, std::string_view
 
 void Writer::Class(const ClassShape& shape, int32_t objectId)
 {
-    for (auto const& [written, metadataId] : _written)
-        if (written == &shape) {
-            Byte(RecordType::ClassWithId);
-            Int32(objectId);
-            Int32(metadataId);
-            return;
-        }
-    _written.emplace_back(&shape, objectId);
+    // Shapes are few and static: a small open-addressed table keyed by address.
+    size_t slot = (reinterpret_cast<uintptr_t>(&shape) >> 4) % kShapeSlots;
+    while (_written[slot].shape && _written[slot].shape != &shape)
+        slot = (slot + 1) % kShapeSlots;
+    if (_written[slot].shape) {
+        Byte(RecordType::ClassWithId);
+        Int32(objectId);
+        Int32(_written[slot].metadataId);
+        return;
+    }
+    if (++_shapeCount < kShapeSlots) // past that, every object carries its metadata
+        _written[slot] = { &shape, objectId };
 
     Byte(shape.libraryId == 0 ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
     Int32(objectId);

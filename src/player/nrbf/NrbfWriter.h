@@ -64,8 +64,15 @@ private:
     void LengthPrefixed(std::string_view text);
     void TypeInfo(BinaryType type, PrimitiveType primitive, std::string_view className, int32_t libraryId);
 
+    struct Written {
+        const ClassShape* shape = nullptr;
+        int32_t metadataId = 0;
+    };
+    static constexpr size_t kShapeSlots = 64;
+
     std::string& _out;
-    std::vector<std::pair<const ClassShape*, int32_t>> _written;
+    Written _written[kShapeSlots];
+    size_t _shapeCount = 0;
 };
 
 } // namespace nrbf
