@@ -16,10 +16,11 @@ class ShippedContent : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The build passes SLOTS_DATA_DIR; without it, data/ sits two folders above this file.
         char const* dir = std::getenv("SLOTS_DATA_DIR");
-        if (dir == nullptr || !std::filesystem::exists(std::filesystem::path(dir) / "art"))
-            GTEST_SKIP() << "SLOTS_DATA_DIR is not set";
-        data = dir;
+        data = dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+        if (!std::filesystem::exists(data / "art"))
+            GTEST_SKIP() << "no data folder at " << data;
     }
     std::filesystem::path data;
 };
