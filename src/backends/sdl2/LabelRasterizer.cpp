@@ -24,8 +24,12 @@ uint8_t Mul(uint32_t x, uint32_t y) { return static_cast<uint8_t>((x * y + 127) 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(engine::Clamp01(v) * 255.0f)); }
 
 // Source over destination, both premultiplied.
-void Over(Premul& dst, Premul src)
+inline void Over(Premul& dst, Premul src)
 {
+    if (src.a == 255 || dst.a == 0) {
+        dst = src;
+        return;
+    }
     uint32_t const keep = 255u - src.a;
     dst.r = static_cast<uint8_t>(std::min<uint32_t>(255u, src.r + Mul(dst.r, keep)));
     dst.g = static_cast<uint8_t>(std::min<uint32_t>(255u, src.g + Mul(dst.g, keep)));
@@ -33,11 +37,19 @@ void Over(Premul& dst, Premul src)
     dst.a = static_cast<uint8_t>(std::min<uint32_t>(255u, src.a + Mul(dst.a, keep)));
 }
 
-Premul Tint(engine::Color color, uint8_t coverage)
+// A colour as straight bytes, converted once per row or label rather than per pixel.
+struct Paint {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    explicit Paint(engine::Color c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) { }
+};
+
+inline Premul Tint(Paint const& paint, uint8_t coverage)
 {
-    uint8_t const a = Mul(ToByte(color.a), coverage);
-    return { Mul(ToByte(color.r), a), Mul(ToByte(color.g), a), Mul(ToByte(color.b), a), a };
+    uint8_t const a = Mul(paint.a, coverage);
+    return { Mul(paint.r, a), Mul(paint.g, a), Mul(paint.b, a), a };
 }
+
+Premul Tint(engine::Color color, uint8_t coverage) { return Tint(Paint(color), coverage); }
 
 class Canvas {
 public:
@@ -66,14 +78,14 @@ public:
             int const cy = y + gy - _top;
             if (cy < 0 || cy >= _height)
                 continue;
-            engine::Color const color = colorOfRow(y + gy);
+            Paint const paint(colorOfRow(y + gy));
             auto const* row = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(glyphs->pixels) + static_cast<ptrdiff_t>(gy) * glyphs->pitch);
             for (int gx = 0; gx < glyphs->w; ++gx) {
                 int const cx = x + gx - _left;
                 uint8_t const coverage = static_cast<uint8_t>(row[gx] >> 24);
                 if (coverage == 0 || cx < 0 || cx >= _width)
                     continue;
-                Over(At(cx, cy), Tint(color, coverage));
+                Over(At(cx, cy), Tint(paint, coverage));
             }
         }
     }
@@ -143,6 +155,7 @@ public:
     // This canvas under another one: the shadow layer is made from the body's alpha.
     void ShadowOf(Canvas const& body, engine::Color shadow, int dx, int dy)
     {
+        Paint const paint(shadow);
         for (int y = 0; y < _height; ++y)
             for (int x = 0; x < _width; ++x) {
                 int const sx = x - dx;
@@ -151,7 +164,7 @@ public:
                     continue;
                 uint8_t const a = body.At(sx, sy).a;
                 if (a != 0)
-                    Over(At(x, y), Tint(shadow, a));
+                    Over(At(x, y), Tint(paint, a));
             }
     }
 
@@ -163,11 +176,18 @@ public:
                 Over(_pixels[i], top._pixels[i]);
     }
 
-    SurfacePtr ToSurface() const
+    SurfacePtr ToSurface(bool bleedEdges) const
     {
         SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!surface)
             return nullptr;
+        // 255 / a in 16.16 fixed point: one multiply per channel instead of a division.
+        static auto const reciprocal = [] {
+            std::array<uint32_t, 256> table {};
+            for (uint32_t a = 1; a < 256; ++a)
+                table[a] = (255u * 65536u + a / 2) / a;
+            return table;
+        }();
         for (int y = 0; y < _height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
             for (int x = 0; x < _width; ++x) {
@@ -176,11 +196,13 @@ public:
                     row[x] = 0;
                     continue;
                 }
-                auto straight = [&](uint8_t c) { return static_cast<uint32_t>(std::min(255, (c * 255 + p.a / 2) / p.a)); };
+                uint32_t const scale = reciprocal[p.a];
+                auto straight = [&](uint8_t c) { return std::min<uint32_t>(255u, (c * scale + 32768u) >> 16); };
                 row[x] = (static_cast<uint32_t>(p.a) << 24) | (straight(p.r) << 16) | (straight(p.g) << 8) | straight(p.b);
             }
         }
-        BleedTransparentEdges(surface.get());
+        if (bleedEdges)
+            BleedTransparentEdges(surface.get());
         return surface;
     }
 
@@ -201,11 +223,19 @@ SurfacePtr RenderWhite(TTF_Font* font, std::string const& text)
 
 } // namespace
 
+engine::SpritePtr LabelRasterizer::CoinSprite(engine::SpriteLibrary const* library)
+{
+    if (!library)
+        return nullptr;
+    for (char const* name : kCoinSprites)
+        if (library->Has(name))
+            return library->Get(name);
+    return nullptr;
+}
+
 SDL_Surface* LabelRasterizer::CoinImage(engine::SpriteLibrary const* library)
 {
-    if (!library || !library->Has(kCoinSprite))
-        return nullptr;
-    auto sprite = library->Get(kCoinSprite);
+    auto sprite = CoinSprite(library);
     if (!sprite || sprite->file.empty())
         return nullptr;
     if (auto it = _coins.find(sprite->file); it != _coins.end())
@@ -281,9 +311,9 @@ LabelImage LabelRasterizer::Rasterize(TextLayout const& layout, engine::TextStyl
         Canvas composed(left, top, width, height);
         composed.ShadowOf(body, style.shadow, shadowX, shadowY);
         composed.Cover(body);
-        image.surface = composed.ToSurface();
+        image.surface = composed.ToSurface(_bleedEdges);
     } else {
-        image.surface = body.ToSurface();
+        image.surface = body.ToSurface(_bleedEdges);
     }
     image.left = left;
     image.top = top;

@@ -26,9 +26,15 @@ struct LabelImage {
 class LabelRasterizer {
 public:
     static constexpr int kMaxSide = 4096;
-    static constexpr char const* kCoinSprite = "ui/coin";
+    // The inline coin's picture: the first of these names the sprites have.
+    static constexpr char const* kCoinSprites[] = { "ui/coin", "ui/icon_coin" };
+    static engine::SpritePtr CoinSprite(engine::SpriteLibrary const* library);
 
     explicit LabelRasterizer(FontCache& fonts) : _fonts(fonts) { }
+
+    // Filtered (GPU) drawing needs the colour of transparent texels bled outwards; SDL's
+    // software renderer samples the nearest texel and can skip that pass.
+    void SetEdgeBleeding(bool on) { _bleedEdges = on; }
 
     LabelImage Rasterize(TextLayout const& layout, engine::TextStyle const& style, float pixelScale, engine::SpriteLibrary const* library);
 
@@ -36,6 +42,7 @@ private:
     SDL_Surface* CoinImage(engine::SpriteLibrary const* library);
 
     FontCache& _fonts;
+    bool _bleedEdges = true;
     std::map<std::string, SurfacePtr> _coins; // by file; null: does not load (logged once)
 };
 

@@ -55,7 +55,6 @@ Sdl2Backend::~Sdl2Backend()
     // Textures before their renderer, the renderer before its window.
     _draw.reset();
     _screenshots.reset();
-    _measurer.reset();
     _renderer.reset();
     _window.reset();
 }
@@ -67,8 +66,7 @@ void Sdl2Backend::Attach(engine::World& world)
     _attached = &world;
     if (_audio)
         world.Audio().SetDevice(_audio);
-    _measurer = std::make_unique<Sdl2TextMeasurer>(&world.Sprites());
-    // FIXME: hand _measurer to the world once the engine takes a text measurer.
+    world.SetTextMeasurer(std::make_shared<Sdl2TextMeasurer>(&world.Sprites()));
 }
 
 float Sdl2Backend::PixelScale() const

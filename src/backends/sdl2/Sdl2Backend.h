@@ -35,8 +35,8 @@ public:
     Sdl2Backend(Sdl2Backend const&) = delete;
     Sdl2Backend& operator=(Sdl2Backend const&) = delete;
 
-    // Gives the world this backend's audio device. Run() does it too; call it earlier when
-    // scenes built before the loop already play sounds.
+    // Gives the world this backend's audio device and text measurer. Run() does it too; call
+    // it earlier when scenes built before the loop already play sounds or measure labels.
     void Attach(engine::World& world);
     // The main loop; returns 0 once the world has quit (closing the window quits it first and
     // runs one last frame so its quit handlers are seen through).
@@ -48,7 +48,6 @@ public:
     engine::Result<void> SaveScreenshot(std::filesystem::path const& file);
 
     std::shared_ptr<Sdl2AudioDevice> const& Audio() const { return _audio; }
-    Sdl2TextMeasurer& TextMeasurer() { return *_measurer; }
     SDL_Window* Window() const { return _window.get(); }
     // Output pixels per logical unit (labels are rasterized at this resolution).
     float PixelScale() const;
@@ -65,7 +64,6 @@ private:
     std::unique_ptr<Sdl2Renderer> _draw;
     std::unique_ptr<OffscreenCanvas> _screenshots; // made on the first screenshot
     std::shared_ptr<Sdl2AudioDevice> _audio;
-    std::unique_ptr<Sdl2TextMeasurer> _measurer;
     engine::DrawList _list;
     engine::World* _attached = nullptr;
     bool _closeRequested = false;

@@ -1,5 +1,6 @@
 #include "backends/sdl2/Sdl2Offscreen.h"
 
+#include "backends/sdl2/Sdl2TextMeasurer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/World.h"
 
@@ -18,6 +19,8 @@ Sdl2Offscreen::Sdl2Offscreen(engine::World& world, float frameSeconds, std::uniq
     , _frameSeconds(frameSeconds)
     , _canvas(std::move(canvas))
 {
+    // Layout code measures with the fonts these frames are drawn with.
+    _world.SetTextMeasurer(std::make_shared<Sdl2TextMeasurer>(&_world.Sprites()));
 }
 
 void Sdl2Offscreen::Frame()

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/SpriteLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace backends {
@@ -24,6 +25,10 @@ Sdl2Renderer::Sdl2Renderer(SDL_Renderer* renderer, engine::Vec2 logicalSize)
     , _textures(renderer)
     , _rasterizer(_fonts)
 {
+    SDL_RendererInfo info {};
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _rasterizer.SetEdgeBleeding(!_software);
 }
 
 void Sdl2Renderer::Draw(engine::DrawList const& list, engine::SpriteLibrary const* library, float pixelScale)
@@ -32,16 +37,23 @@ void Sdl2Renderer::Draw(engine::DrawList const& list, engine::SpriteLibrary cons
     _labels.BeginFrame();
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;
-    // Black bars around the letterboxed screen, the list's colour on the screen itself.
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     SDL_Color const clear = ToSdl(list.clearColor);
-    SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, 255);
-    SDL_FRect const screen { 0, 0, _logical.x, _logical.y };
-    SDL_RenderFillRectF(_renderer, &screen);
-    // Untextured geometry blends with the draw blend mode (textures carry their own).
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+    SDL_RenderGetLogicalSize(_renderer, &logicalWidth, &logicalHeight);
+    if (logicalWidth > 0) {
+        // Letterboxed: black bars around the screen, the list's colour on the screen itself.
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+        SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, 255);
+        SDL_FRect const screen { 0, 0, _logical.x, _logical.y };
+        SDL_RenderFillRectF(_renderer, &screen);
+    } else if (!CoversScreen(list)) {
+        SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(_renderer);
+    }
+    _drawBlend = SDL_BLENDMODE_NONE;
 
     for (auto const& command : list.commands) {
         if (!ApplyClip(command))
@@ -55,6 +67,25 @@ void Sdl2Renderer::Draw(engine::DrawList const& list, engine::SpriteLibrary cons
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;
+}
+
+bool Sdl2Renderer::CoversScreen(engine::DrawList const& list)
+{
+    // A backdrop that hides the whole screen makes clearing it first wasted work.
+    if (list.commands.empty())
+        return false;
+    auto const& first = list.commands.front();
+    if (first.kind != engine::DrawCommand::Kind::Sprite || first.clipped || first.color.a < 1)
+        return false;
+    auto const& c = first.corners;
+    bool const upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
+    float const left = std::min(c[0].x, c[1].x);
+    float const right = std::max(c[0].x, c[1].x);
+    float const bottom = std::min(c[0].y, c[3].y);
+    float const top = std::max(c[0].y, c[3].y);
+    if (!upright || left > 0 || bottom > 0 || right < _logical.x || top < _logical.y)
+        return false;
+    return !first.sprite || _textures.For(*first.sprite).opaque;
 }
 
 bool Sdl2Renderer::ApplyClip(engine::DrawCommand const& command)
@@ -82,15 +113,45 @@ bool Sdl2Renderer::ApplyClip(engine::DrawCommand const& command)
     return true;
 }
 
+void Sdl2Renderer::SetDrawBlend(SDL_BlendMode mode)
+{
+    if (_drawBlend != mode) {
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
+        _drawBlend = mode;
+    }
+}
+
 void Sdl2Renderer::DrawSprite(engine::DrawCommand const& command)
 {
     if (command.color.a <= 0)
         return;
-    SDL_Texture* texture = command.sprite ? _textures.For(*command.sprite) : nullptr;
-    engine::Rect uv = command.uv;
-    if (command.sprite && texture == _textures.Checker())
-        uv = { 0, 0, 1, 1 };
     SDL_Color const color = ToSdl(command.color);
+    auto const& c = command.corners;
+    bool const upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
+    TextureCache::Texture const texture = command.sprite ? _textures.For(*command.sprite) : TextureCache::Texture {};
+    // Nothing under an opaque quad shows through, so it needs no blending (a copy or fill is
+    // many times faster than a blend in software, and saves bandwidth on a GPU).
+    bool const opaque = color.a == 255 && (!command.sprite || texture.opaque);
+    if (!texture.texture) {
+        SetDrawBlend(opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (upright) {
+            SDL_FPoint const a = ToScreen(c[3]);
+            SDL_FPoint const b = ToScreen(c[1]);
+            SDL_FRect const rect { std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y) };
+            SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(_renderer, &rect);
+            return;
+        }
+    } else {
+        SDL_BlendMode const mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        SDL_BlendMode current = SDL_BLENDMODE_INVALID;
+        SDL_GetTextureBlendMode(texture.texture, &current);
+        if (current != mode)
+            SDL_SetTextureBlendMode(texture.texture, mode);
+    }
+    engine::Rect uv = command.uv;
+    if (command.sprite && texture.texture == _textures.Checker())
+        uv = { 0, 0, 1, 1 };
     float const u0 = uv.x;
     float const u1 = uv.x + uv.width;
     float const v0 = uv.y;
@@ -102,7 +163,59 @@ void Sdl2Renderer::DrawSprite(engine::DrawCommand const& command)
         { ToScreen(command.corners[1]), color, { u1, v1 } },
         { ToScreen(command.corners[0]), color, { u0, v1 } },
     };
+    DrawQuad(texture.texture, quad, uv, color);
+}
+
+void Sdl2Renderer::DrawQuad(SDL_Texture* texture, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color)
+{
+    // NOTE: SDL's software renderer turns an upright quad into a plain copy, which loses a
+    // mirroring (it draws one texel stretched); turned copies handle both.
+    bool const plain = quad[0].position.y == quad[1].position.y && quad[2].position.y == quad[3].position.y && quad[0].position.x == quad[3].position.x
+        && quad[1].position.x == quad[2].position.x && quad[0].position.x < quad[1].position.x && quad[0].position.y < quad[3].position.y;
+    if (_software && !plain && CopyTurned(texture, quad, uv, color))
+        return;
     SDL_RenderGeometry(_renderer, texture, quad, 4, kQuadIndices, 6);
+}
+
+bool Sdl2Renderer::CopyTurned(SDL_Texture* texture, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color)
+{
+    // NOTE: SDL's software triangles cost a 64-bit division per pixel; its rotated copy samples
+    // the same nearest texels at about twice the speed. Only a rotated (and scaled, or
+    // mirrored) rectangle qualifies; a sheared quad stays geometry.
+    if (!texture || uv.width <= 0 || uv.height <= 0)
+        return false;
+    SDL_FPoint const topLeft = quad[0].position;
+    float const ux = quad[1].position.x - topLeft.x;
+    float const uy = quad[1].position.y - topLeft.y;
+    float const vx = quad[3].position.x - topLeft.x;
+    float const vy = quad[3].position.y - topLeft.y;
+    float const width = std::hypot(ux, uy);
+    float const height = std::hypot(vx, vy);
+    if (width < 1 || height < 1 || std::fabs(ux * vx + uy * vy) > 1e-3f * width * height)
+        return false;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0)
+        return false;
+    SDL_Rect const source { static_cast<int>(std::lround(uv.x * static_cast<float>(textureWidth))), static_cast<int>(std::lround(uv.y * static_cast<float>(textureHeight))),
+        std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(textureWidth)))), std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(textureHeight)))) };
+    float const centreX = topLeft.x + (ux + vx) / 2;
+    float const centreY = topLeft.y + (uy + vy) / 2;
+    SDL_FRect const target { centreX - width / 2, centreY - height / 2, width, height };
+    double const degrees = std::atan2(uy, ux) * 180.0 / 3.14159265358979;
+    // Screen y grows downwards: with the texture's rows running against the right-hand
+    // normal of its top edge the picture is mirrored.
+    SDL_RendererFlip const flip = ux * vy - uy * vx < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture, &scaleMode);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    int const result = SDL_RenderCopyExF(_renderer, texture, &source, &target, degrees, nullptr, flip);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureScaleMode(texture, scaleMode);
+    return result == 0;
 }
 
 void Sdl2Renderer::DrawTriangles(engine::DrawList const& list, engine::DrawCommand const& command)
@@ -112,7 +225,11 @@ void Sdl2Renderer::DrawTriangles(engine::DrawList const& list, engine::DrawComma
     size_t const count = std::min<size_t>(command.vertexCount, available) / 3 * 3;
     if (count == 0)
         return;
-    SDL_Texture* texture = command.sprite ? _textures.For(*command.sprite) : nullptr;
+    SDL_Texture* texture = command.sprite ? _textures.For(*command.sprite).texture : nullptr;
+    if (texture)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    else
+        SetDrawBlend(SDL_BLENDMODE_BLEND);
     _vertices.clear();
     for (size_t i = first; i < first + count; ++i) {
         engine::Vertex const& v = list.vertices[i];
@@ -127,9 +244,10 @@ LabelCache::Entry const& Sdl2Renderer::Label(engine::DrawCommand const& command,
     int const boxWidth = static_cast<int>(std::lround(box.x * pixelScale));
     int const boxHeight = static_cast<int>(std::lround(box.y * pixelScale));
     // The coin picture is part of the pixels only where a label shows the coin.
-    std::string_view coinFile;
-    if (command.style.richText && library && command.text.find("<sprite") != std::string::npos && library->Has(LabelRasterizer::kCoinSprite))
-        coinFile = library->Get(LabelRasterizer::kCoinSprite)->file;
+    std::string coinFile;
+    if (command.style.richText && command.text.find("<sprite") != std::string::npos)
+        if (auto coin = LabelRasterizer::CoinSprite(library))
+            coinFile = coin->file;
     std::string key = LabelCache::KeyOf(command.text, command.style, fontFile, coinFile, boxWidth, boxHeight, pixelScale);
     if (auto const* hit = _labels.Find(key))
         return *hit;
@@ -202,7 +320,7 @@ void Sdl2Renderer::DrawText(engine::DrawCommand const& command, engine::SpriteLi
         { ToScreen(corners[2]), color, { 1, 1 } },
         { ToScreen(corners[3]), color, { 0, 1 } },
     };
-    SDL_RenderGeometry(_renderer, label.texture.get(), quad, 4, kQuadIndices, 6);
+    DrawQuad(label.texture.get(), quad, { 0, 0, 1, 1 }, color);
 }
 
 } // namespace backends

@@ -42,6 +42,10 @@ private:
     LabelCache::Entry const& Label(engine::DrawCommand const& command, engine::Vec2 box, engine::SpriteLibrary const* library, float pixelScale);
     // False when the command's clip leaves nothing to draw.
     bool ApplyClip(engine::DrawCommand const& command);
+    void SetDrawBlend(SDL_BlendMode mode);
+    void DrawQuad(SDL_Texture* texture, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color);
+    bool CopyTurned(SDL_Texture* texture, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color);
+    bool CoversScreen(engine::DrawList const& list);
     SDL_FPoint ToScreen(engine::Vec2 p) const { return { p.x, _logical.y - p.y }; }
 
     SDL_Renderer* _renderer;
@@ -51,6 +55,8 @@ private:
     LabelCache _labels;
     LabelRasterizer _rasterizer;
     std::vector<SDL_Vertex> _vertices;
+    SDL_BlendMode _drawBlend = SDL_BLENDMODE_INVALID;
+    bool _software = false; // SDL's software renderer (offscreen): some draws take other roads
     bool _clipOn = false;
     SDL_Rect _clip {};
     FrameStats _stats;

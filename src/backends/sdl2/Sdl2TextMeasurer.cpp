@@ -6,7 +6,7 @@
 
 namespace backends {
 
-engine::Vec2 Sdl2TextMeasurer::Measure(std::string_view text, engine::TextStyle const& style, float maxWidth)
+engine::Vec2 Sdl2TextMeasurer::Measure(std::string_view text, engine::TextStyle const& style, float maxWidth) const
 {
     std::string const& file = _fonts.FileFor(style.font, _library);
     if (file.empty() || text.empty())

@@ -7,27 +7,44 @@
 
 namespace backends {
 
-SDL_Texture* TextureCache::For(engine::Sprite const& sprite)
+namespace {
+
+bool AllOpaque(SDL_Surface const* argb)
 {
-    if (sprite.missing)
-        return Checker();
-    if (sprite.file.empty())
-        return nullptr;
-    SDL_Texture* texture = Image(sprite.file);
-    return texture ? texture : Checker();
+    for (int y = 0; y < argb->h; ++y) {
+        auto const* row = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF)
+                return false;
+    }
+    return true;
 }
 
-SDL_Texture* TextureCache::Image(std::string const& file)
+} // namespace
+
+TextureCache::Texture TextureCache::For(engine::Sprite const& sprite)
+{
+    if (sprite.missing)
+        return { Checker(), true };
+    if (sprite.file.empty())
+        return {};
+    Texture const texture = Image(sprite.file);
+    return texture.texture ? texture : Texture { Checker(), true };
+}
+
+TextureCache::Texture TextureCache::Image(std::string const& file)
 {
     if (auto it = _textures.find(file); it != _textures.end())
-        return it->second.get();
+        return { it->second.texture.get(), it->second.opaque };
     TexturePtr texture;
+    bool opaque = false;
     SurfacePtr argb = ToArgb(SurfacePtr(IMG_Load(file.c_str())).get());
     if (!argb) {
         if (ReportOnce("image:" + file))
             LOG_WARNING("Sprite image ", file, " is missing or unreadable (", IMG_GetError(), "); drawing a checker");
     } else {
         BleedTransparentEdges(argb.get());
+        opaque = AllOpaque(argb.get());
         texture.reset(SDL_CreateTextureFromSurface(_renderer, argb.get()));
         if (!texture) {
             LOG_WARNING("Sprite image ", file, " does not fit in a texture (", SDL_GetError(), "); drawing a checker");
@@ -36,7 +53,8 @@ SDL_Texture* TextureCache::Image(std::string const& file)
             SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
         }
     }
-    return _textures.emplace(file, std::move(texture)).first->second.get();
+    Entry& entry = _textures.emplace(file, Entry { std::move(texture), opaque }).first->second;
+    return { entry.texture.get(), entry.opaque };
 }
 
 SDL_Texture* TextureCache::Checker()

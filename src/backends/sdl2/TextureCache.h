@@ -16,18 +16,28 @@ class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) { }
 
-    // What to draw a sprite with: nullptr for a built-in sprite (a plain quad in its colour),
-    // the checker for a missing one.
-    SDL_Texture* For(engine::Sprite const& sprite);
-    // The texture of an image file, or nullptr when it does not load (logged once).
-    SDL_Texture* Image(std::string const& file);
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false; // every texel has alpha 1: may be drawn without blending
+    };
+
+    // What to draw a sprite with: no texture for a built-in sprite (a plain quad in its
+    // colour), the checker for a missing one.
+    Texture For(engine::Sprite const& sprite);
+    // The texture of an image file, or none when it does not load (logged once).
+    Texture Image(std::string const& file);
     SDL_Texture* Checker();
 
     size_t Count() const { return _textures.size(); }
 
 private:
+    struct Entry {
+        TexturePtr texture; // null: the file failed
+        bool opaque = false;
+    };
+
     SDL_Renderer* _renderer;
-    std::map<std::string, TexturePtr, std::less<>> _textures; // null: the file failed
+    std::map<std::string, Entry, std::less<>> _textures;
     TexturePtr _checker;
 };
 

@@ -1,4 +1,5 @@
 #include "backends/sdl2/Sdl2Offscreen.h"
+#include "backends/sdl2/Sdl2TextMeasurer.h"
 
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
@@ -85,6 +86,19 @@ TEST_F(Sdl2OffscreenTest, RendersTheGivenFramesOnAFixedClockAndWritesTheLastOne)
     EXPECT_EQ(_world.FrameCount(), 5u);
     EXPECT_DOUBLE_EQ(_world.GetTime().unscaledTime, 5 * 0.25); // virtual time, not the wall clock
     EXPECT_EQ(WalkerLeft(png), 150);
+}
+
+TEST_F(Sdl2OffscreenTest, WorldMeasuresTextWithTheFontsItIsDrawnWith)
+{
+    engine::TextStyle style;
+    style.size = 30;
+    engine::Vec2 const guessed = _world.Measurer().Measure("Measure me", style);
+    auto offscreen = backends::Sdl2Offscreen::Create(_world);
+    ASSERT_TRUE(offscreen.IsOk());
+    EXPECT_NE(dynamic_cast<backends::Sdl2TextMeasurer const*>(&_world.Measurer()), nullptr);
+    engine::Vec2 const measured = _world.Measurer().Measure("Measure me", style);
+    EXPECT_GT(measured.x, 0);
+    EXPECT_NE(measured.x, guessed.x); // real glyph widths, not the fontless estimate
 }
 
 TEST_F(Sdl2OffscreenTest, ZeroFramesDrawsTheWorldAsItStands)

@@ -126,6 +126,52 @@ TEST_F(Sdl2RendererTest, RotatedQuadCoversItsDiamondNotItsBoundingBox)
     EXPECT_NEAR(ink.count, 2 * half * half, 2 * half * half * 0.02);
 }
 
+struct TurnCase {
+    char const* name;
+    float degrees;
+    bool mirrored;
+};
+
+class Sdl2RendererTurnTest : public OffscreenFixture, public ::testing::WithParamInterface<TurnCase> { };
+
+TEST_P(Sdl2RendererTurnTest, TurnedSpriteCarriesItsTexelsAlong)
+{
+    // The quadrant picture on a 200x200 square about (640, 360), turned counter-clockwise
+    // and optionally mirrored left to right; each quadrant's middle must follow.
+    auto const file = WritePng("quadrants.png", 32, 32, [](int x, int y) {
+        uint32_t const colours[2][2] = { { 0xFFFF0000, 0xFF00FF00 }, { 0xFF0000FF, 0xFFFFFFFF } };
+        return colours[y / 16][x / 16];
+    });
+    auto sprite = AddSprite("quadrants", file, { 32, 32 });
+    float const rad = GetParam().degrees * 3.14159265f / 180.0f;
+    auto place = [&](engine::Vec2 local) {
+        if (GetParam().mirrored)
+            local.x = -local.x;
+        return engine::Vec2 { 640 + local.x * std::cos(rad) - local.y * std::sin(rad), 360 + local.x * std::sin(rad) + local.y * std::cos(rad) };
+    };
+    auto& command = Quad({}, Color::White(), sprite);
+    command.corners[0] = place({ -100, -100 });
+    command.corners[1] = place({ 100, -100 });
+    command.corners[2] = place({ 100, 100 });
+    command.corners[3] = place({ -100, 100 });
+    Draw();
+
+    struct Probe {
+        engine::Vec2 local;
+        uint32_t rgb;
+    };
+    for (Probe const probe : { Probe { { -50, 50 }, 0xFF0000 }, Probe { { 50, 50 }, 0x00FF00 }, Probe { { -50, -50 }, 0x0000FF }, Probe { { 50, -50 }, 0xFFFFFF } }) {
+        engine::Vec2 const at = place(probe.local);
+        uint32_t const seen = Rgb(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_TRUE(Near(seen, probe.rgb, 40)) << "local " << probe.local.x << "," << probe.local.y << " shows " << std::hex << seen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Sdl2RendererTurnTest,
+    ::testing::Values(TurnCase { "Upright", 0, false }, TurnCase { "Quarter", 90, false }, TurnCase { "Half", 180, false }, TurnCase { "Thirty", 30, false },
+        TurnCase { "Mirrored", 0, true }, TurnCase { "MirroredQuarter", 90, true }, TurnCase { "MirroredMinusSixty", -60, true }),
+    [](auto const& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(Sdl2RendererTest, StraightAlphaBlendsOnceWithTextureAndVertexAlpha)
 {
     // Half-transparent pure red texels over a blue backdrop, then the same at vertex alpha 0.5.

@@ -1,6 +1,5 @@
 #include "OffscreenFixture.h"
 
-#include "backends/sdl2/FontCache.h"
 #include "backends/sdl2/Sdl2TextMeasurer.h"
 
 #include <fstream>
@@ -251,6 +250,22 @@ TEST_F(Sdl2TextTest, RotatedBoxTurnsTheLabelWithIt)
     EXPECT_NEAR((ink.minY + ink.maxY) / 2.0, 360, 6);
 }
 
+TEST_F(Sdl2TextTest, MirroredBoxMirrorsTheLabel)
+{
+    // Scale x -1: the box's lower-left corner is on the right; the red word moves there.
+    auto& command = Label({}, "<color=#FF0000>RED</color> WHITE", Solid(0xFFFFFF, 40));
+    command.corners[0] = { 940, 300 };
+    command.corners[1] = { 340, 300 };
+    command.corners[2] = { 340, 380 };
+    command.corners[3] = { 940, 380 };
+    Draw();
+    Ink const red = InkWhere({ 0, 0, 1280, 720 }, [](uint32_t rgb) { return Near(rgb, 0xFF0000, 30); });
+    Ink const white = InkWhere({ 0, 0, 1280, 720 }, [](uint32_t rgb) { return Near(rgb, 0xFFFFFF, 30); });
+    ASSERT_GT(red.count, 100);
+    ASSERT_GT(white.count, 100);
+    EXPECT_GT(red.minX, white.maxX);
+}
+
 TEST_F(Sdl2TextTest, LabelsRasterizeOnceAndTheCacheEvictsOldOnesPastItsBudget)
 {
     auto& renderer = Canvas().Renderer();
@@ -319,14 +334,19 @@ TEST_F(Sdl2TextTest, FontMissingFromTheManifestLogsAndFallsBack)
 
 TEST_F(Sdl2TextTest, UnreadableFontFileLogsItsNameAndFallsBack)
 {
-    auto const bad = Dir() / "broken.ttf";
-    std::ofstream(bad) << "not a font";
-    backends::FontCache fonts;
-    std::string const& file = fonts.FileFor("title", "broken.ttf", Dir());
-    EXPECT_EQ(file, backends::FontCache::kFallbackFile);
-    EXPECT_EQ(LogCount(bad.string()), 2); // the file that does not open, and what replaces it
-    EXPECT_EQ(LogCount("using /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), 1);
-    EXPECT_NE(fonts.Get(file, 24, false), nullptr);
+    // The manifest names a font file (relative to its folder) that is no font.
+    std::ofstream(Dir() / "broken.ttf") << "not a font";
+    std::ofstream(Dir() / "manifest.json") << R"({ "sprites": {}, "fonts": { "title": { "file": "broken.ttf" } } })";
+    ASSERT_TRUE(Sprites().LoadManifest(Dir()).IsOk());
+    TextStyle style = Solid(0xFFFFFF, 32);
+    style.font = "title";
+    Label({ 340, 300, 600, 80 }, "Fallback", style);
+    Draw();
+    Draw();
+    EXPECT_GT(InkIn({ 340, 300, 600, 80 }).count, 300);
+    std::string const file = (Dir() / "broken.ttf").string();
+    EXPECT_EQ(LogCount("Font 'title' (" + file + ") is missing or unreadable; using /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), 1);
+    EXPECT_EQ(LogCount(file), 2); // and the line of the file that does not open
 }
 
 TEST_F(Sdl2TextTest, MeasurerAgreesWithTheDrawnInk)
