@@ -38,9 +38,11 @@ public:
     // For logs: the demangled class name.
     std::string TypeName() const;
 
-    // The kinds the per-frame drawing walk and hit testing look for, marked by those classes'
-    // constructors so that neither needs a dynamic_cast per component per frame.
-    enum class Kind : uint8_t { Graphic = 1, CanvasGroup = 2, RectMask = 4 };
+    // The kinds the per-frame walks look for, so that none needs a dynamic_cast (or a call
+    // to an empty hook) per component per frame. Graphic, CanvasGroup and RectMask are marked
+    // by those classes' constructors; Updates and LateUpdates by AddComponent, when the class
+    // overrides that hook.
+    enum class Kind : uint8_t { Graphic = 1, CanvasGroup = 2, RectMask = 4, Updates = 8, LateUpdates = 16 };
     bool IsKind(Kind kind) const { return (_kinds & static_cast<uint8_t>(kind)) != 0; }
 
 protected:
@@ -58,6 +60,7 @@ public:
     virtual void OnAnimationEvent(std::string_view name) { }
 
 protected:
+    // Constructors only: the owner sums its components' kinds when they are attached.
     void MarkKind(Kind kind) { _kinds = static_cast<uint8_t>(_kinds | static_cast<uint8_t>(kind)); }
 
 private:

@@ -172,6 +172,7 @@ GameObject& GameObject::CreateChild(std::string name) { return _world.CreateObje
 void GameObject::Attach(std::unique_ptr<Component> component)
 {
     component->_owner = this;
+    _componentKinds = static_cast<uint8_t>(_componentKinds | component->_kinds);
     Component& ref = *component;
     _components.push_back(std::move(component));
     if (_live && !_destroying)

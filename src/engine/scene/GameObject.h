@@ -72,6 +72,10 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        if constexpr (OverridesUpdate<T>())
+            ref.MarkKind(T::Kind::Updates);
+        if constexpr (OverridesLateUpdate<T>())
+            ref.MarkKind(T::Kind::LateUpdates);
         Attach(std::move(component));
         return ref;
     }
@@ -127,11 +131,33 @@ public:
     }
 
     std::vector<std::unique_ptr<Component>> const& Components() const { return _components; }
+    // Every Component::Kind any component attached here has had (never cleared: a walk that
+    // sees a bit still checks each component, a walk that sees none skips them all).
+    uint8_t ComponentKinds() const { return _componentKinds; }
 
 private:
     friend class World;
     friend class Scene;
     friend class Component;
+
+    // Does T (or a class between it and Component) override the hook? A protected override
+    // is out of this friend of Component's reach, and out of reach means overridden too.
+    template<typename T>
+    static constexpr bool OverridesUpdate()
+    {
+        if constexpr (requires { &T::Update; })
+            return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        else
+            return true;
+    }
+    template<typename T>
+    static constexpr bool OverridesLateUpdate()
+    {
+        if constexpr (requires { &T::LateUpdate; })
+            return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        else
+            return true;
+    }
 
     template<typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
@@ -161,6 +187,7 @@ private:
     bool _activeSelf = true;
     bool _live = false;       // part of a running scene: lifecycle calls are made
     bool _destroying = false; // queued for destruction
+    uint8_t _componentKinds = 0;
 };
 
 } // namespace engine

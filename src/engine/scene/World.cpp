@@ -341,6 +341,18 @@ void World::CollectComponents(GameObject& root, std::vector<Component*>& out) co
         CollectComponents(*child, out);
 }
 
+void World::CollectUpdating(GameObject& root, uint8_t kind, std::vector<Component*>& out) const
+{
+    if (!root._activeSelf)
+        return;
+    if ((root._componentKinds & kind) != 0)
+        for (auto const& component : root._components)
+            if ((component->_kinds & kind) != 0 && component->_running)
+                out.push_back(component.get());
+    for (auto const& child : root._children)
+        CollectUpdating(*child, kind, out);
+}
+
 void World::RunStarts()
 {
     if (_startQueue.empty())
@@ -360,10 +372,12 @@ void World::RunUpdates(bool late)
 {
     // A snapshot: objects made during the pass wait for the next frame, and nothing is freed
     // before the frame ends, so the pointers stay valid; the running flag is checked per call.
+    // Only components whose class overrides the hook: the others' would do nothing.
     _scratch.clear();
     RootsInDrawOrder(_rootScratch);
+    auto const kind = static_cast<uint8_t>(late ? Component::Kind::LateUpdates : Component::Kind::Updates);
     for (auto* root : _rootScratch)
-        CollectComponents(*root, _scratch);
+        CollectUpdating(*root, kind, _scratch);
     for (Component* component : _scratch) {
         if (!component->_running || !component->_started)
             continue;

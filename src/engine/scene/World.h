@@ -108,6 +108,8 @@ private:
     void DisableTree(GameObject& object);
     void DestroyHooks(GameObject& object);
     void CollectComponents(GameObject& root, std::vector<Component*>& out) const;
+    // Running components that override the hook of that kind (Updates or LateUpdates).
+    void CollectUpdating(GameObject& root, uint8_t kind, std::vector<Component*>& out) const;
 
     WorldConfig _config;
     Time _time;

@@ -4,7 +4,10 @@ namespace engine {
 
 DrawCommand& DrawContext::Add(DrawCommand::Kind kind)
 {
-    auto& command = list.commands.emplace_back();
+    // Copying a blank command is cheaper than value-initialising one (which zero-fills all of
+    // it before the member initialisers write it again).
+    static DrawCommand const blank {};
+    auto& command = list.commands.emplace_back(blank);
     command.kind = kind;
     command.clipped = clipped;
     command.clip = clip;
@@ -12,7 +15,7 @@ DrawCommand& DrawContext::Add(DrawCommand::Kind kind)
     return command;
 }
 
-void DrawContext::Quad(SpritePtr const& sprite, Rect local, Rect uv, Color tint)
+void DrawContext::Quad(SpritePtr const& sprite, Rect const& local, Rect const& uv, Color const& tint)
 {
     auto& command = Add(DrawCommand::Kind::Sprite);
     command.sprite = sprite;

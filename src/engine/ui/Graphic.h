@@ -19,7 +19,7 @@ struct DrawContext {
 
     DrawCommand& Add(DrawCommand::Kind kind);
     // A textured quad over a rect in the graphic's local space.
-    void Quad(SpritePtr const& sprite, Rect local, Rect uv, Color color);
+    void Quad(SpritePtr const& sprite, Rect const& local, Rect const& uv, Color const& color);
     // Untextured or textured triangles; positions in local space.
     void Triangles(SpritePtr const& sprite, Vertex const* vertices, size_t count);
 };

@@ -32,16 +32,21 @@ void Renderer::Visit(GameObject& object, Inherited const& parent, DrawList& out)
 
     bool hasGraphic = false;
     Component* mask = nullptr; // the first mask decides, as GetComponent<RectMask> would
-    for (auto const& component : object.Components()) {
-        if (!mask && component->IsKind(Component::Kind::RectMask))
-            mask = component.get();
-        if (!component->IsActiveAndEnabled())
-            continue;
-        if (component->IsKind(Component::Kind::CanvasGroup)) {
-            auto const* group = static_cast<CanvasGroup const*>(component.get());
-            self.alpha = group->ignoreParentGroups ? group->alpha : self.alpha * group->alpha;
+    constexpr auto kDrawKinds = static_cast<uint8_t>(static_cast<uint8_t>(Component::Kind::Graphic)
+        | static_cast<uint8_t>(Component::Kind::CanvasGroup) | static_cast<uint8_t>(Component::Kind::RectMask));
+    // Most containers hold nothing that draws: leave their components untouched.
+    if ((object.ComponentKinds() & kDrawKinds) != 0) {
+        for (auto const& component : object.Components()) {
+            if (!mask && component->IsKind(Component::Kind::RectMask))
+                mask = component.get();
+            if (!component->IsActiveAndEnabled())
+                continue;
+            if (component->IsKind(Component::Kind::CanvasGroup)) {
+                auto const* group = static_cast<CanvasGroup const*>(component.get());
+                self.alpha = group->ignoreParentGroups ? group->alpha : self.alpha * group->alpha;
+            }
+            hasGraphic = hasGraphic || component->IsKind(Component::Kind::Graphic);
         }
-        hasGraphic = hasGraphic || component->IsKind(Component::Kind::Graphic);
     }
     if (self.alpha <= 0.001f)
         return;
