@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 #include "app/AppPaths.h"
+#include "app/FullSimulation.h"
 #include "app/Game.h"
 #include "player/CSGameSettings.h"
 #include "player/SaveTool.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
         return RunSaveCommand(options.rest, (dir / CSGameSettings::kFileName).string());
     }
     case app::AppOptions::Mode::Simulate:
+        for (auto const& arg : options.rest)
+            if (arg == "--full")
+                return app::RunFullSimulation(options.rest, std::cout, std::cerr);
         return RunSimulateCommand(options.rest);
     case app::AppOptions::Mode::Play:
         break;

@@ -60,8 +60,16 @@ void CSAnalytics::StoreOpened(CSStoreOpenSource source)
 
 void CSAnalytics::ProductClicked(std::string const& productId) { Send("product_clicked", { { "product_name", productId }, { "level", CurrentLevel() } }); }
 
+std::function<void(double, EarningType)>& CSAnalytics::EarnObserver()
+{
+    thread_local std::function<void(double, EarningType)> observer;
+    return observer;
+}
+
 void CSAnalytics::EarnCoins(double coins, EarningType type)
 {
+    if (auto& observer = EarnObserver())
+        observer(coins, type);
     Send("currency_accrual", { { "amount", static_cast<int>(coins) }, { "currency", EarningTypeName(type) },
                                  { "kind", type == EarningType::Purchases ? "purchased" : "earned" } });
 }

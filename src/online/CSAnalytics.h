@@ -5,6 +5,7 @@
 #include "online/CSStoreOpenSource.h"
 #include "player/EarningType.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     static void EarnCoins(double coins, EarningType type);
 
     static std::vector<Sent>& History();
+    // Sees every coin movement of this thread (the simulator's ledger).
+    static std::function<void(double coins, EarningType type)>& EarnObserver();
 
 private:
     static void Send(std::string name, nlohmann::json parameters);

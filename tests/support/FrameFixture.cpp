@@ -34,7 +34,11 @@ void FrameFixture::MakeWorld()
     config.seed = seed;
     config.dataDirectory = _dataDir;
     _world = std::make_unique<engine::World>(config);
-    if (char const* assets = std::getenv("SLOTS_ASSET_DIR"); assets && std::filesystem::exists(std::filesystem::path(assets) / "manifest.json"))
+    // The generated art, so that sprites have their real sizes (tests run without it too).
+    std::filesystem::path assets = SLOTS_TEST_ASSET_DIR;
+    if (char const* env = std::getenv("SLOTS_ASSET_DIR"); env && *env)
+        assets = env;
+    if (std::filesystem::exists(assets / "manifest.json"))
         (void)_world->Sprites().LoadManifest(assets);
     _backend = std::make_unique<backends::HeadlessBackend>(*_world);
 }

@@ -266,6 +266,7 @@ void CSReels::FindPayLines()
         auto* controller = self.Get();
         return controller ? controller->CellToSymbol(cell) : nullptr;
     }, _freeGame);
+    linesFound.Invoke(paylines, _freeGame);
 
     if (!paylines.empty()) {
         bool fiveInRow = false;

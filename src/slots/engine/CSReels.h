@@ -37,6 +37,9 @@ class CSZLFreeGamePanel;
 class CSReels : public engine::Component {
 public:
     engine::Event<bool> FreeGameValueChangedEvent;
+    // Every evaluation's lines (possibly none), before they are paid or presented; the
+    // simulator and tests watch outcomes here.
+    engine::Event<const PaylineList&, bool> linesFound;
     engine::Template reel;
     std::vector<CSLine> lines;
     engine::Handle<CSBottomPanel> basePanel;
