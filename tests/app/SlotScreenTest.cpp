@@ -63,12 +63,14 @@ TEST_F(SlotScreenTest, SpinWithoutEnoughCoinsOpensTheStoreAndTakesNothing)
 
 TEST_F(SlotScreenTest, LineWinPaysFactorTimesLineBetAndIsHeldUntilTheNextSpin)
 {
-    // S9 S9 S9 across the middle row; the other rows alternate kinds that pay nothing in twos.
+    // S9 S9 S9 across the middle row; the rest are kinds that pay nothing in twos.
     ASSERT_EQ(Pays(T::Symbol_10, 2), 0);
     ASSERT_EQ(Pays(T::Symbol_8, 2), 0);
+    // The outer rows match column by column, so a line that leaves the middle row meets a
+    // different kind in every next column.
     SetGrid({ { T::Symbol_10, T::Symbol_8, T::Symbol_10, T::Symbol_8, T::Symbol_10 },
         { T::Symbol_9, T::Symbol_9, T::Symbol_9, T::Symbol_10, T::Symbol_8 },
-        { T::Symbol_8, T::Symbol_10, T::Symbol_8, T::Symbol_10, T::Symbol_8 } });
+        { T::Symbol_10, T::Symbol_8, T::Symbol_10, T::Symbol_8, T::Symbol_10 } });
     // Every line whose first three cells lie in the middle row pays S9 × 3.
     int running = 0;
     for (auto const& line : machine->lines)
