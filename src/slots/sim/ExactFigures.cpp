@@ -25,7 +25,7 @@ struct Branch {
 class Calculator {
 public:
     Calculator(const MachineDefinition& machine, ReelProbabilities const& reels)
-        : _reels(reels), _evaluator(machine.MakeEvaluator()) { }
+        : _reels(reels), _evaluator(machine.MakeEvaluator()), _mass(kStates * kStates), _next(kStates * kStates) { }
 
     double Pay(RunState const& state) const { return _evaluator.PayFactor(state.type, state.length); }
 
@@ -64,49 +64,66 @@ public:
             Walk(branches[static_cast<size_t>(i)].state, column + 1, probability * branches[static_cast<size_t>(i)].probability, emit);
     }
 
-    // E[pay of the line's final run | its state before `column`].
-    double ExpectedPay(RunState const& state, int column) const
+    // E[pay(a) x pay(b)] for two lines: the pair's run states carried reel by reel, with equal
+    // states merged. Where the lines cross a reel on the same row one draw feeds both.
+    double PairMoment(CSLine const& a, CSLine const& b)
     {
+        std::vector<size_t> live { Pack(Code({}), Code({})) };
+        std::vector<size_t> nextLive;
+        _mass[live[0]] = 1;
+        std::array<Branch, kSymbolTypeCount + 1> ba;
+        std::array<Branch, kSymbolTypeCount + 1> bb;
+        for (int column = 0; column < kReelCount; ++column) {
+            bool const shared = a[column].row == b[column].row;
+            auto const& probabilities = _reels[static_cast<size_t>(column)];
+            for (size_t const joint : live) {
+                double const p = _mass[joint];
+                _mass[joint] = 0;
+                RunState const sa = Decode(joint / kStates);
+                RunState const sb = Decode(joint % kStates);
+                if (shared && sa.alive && sb.alive) {
+                    for (int t = 0; t < kSymbolTypeCount; ++t)
+                        if (double const q = probabilities[static_cast<size_t>(t)]; q > 0)
+                            Add(Pack(Code(Feed(sa, static_cast<CSSymbolType>(t))), Code(Feed(sb, static_cast<CSSymbolType>(t)))), p * q, nextLive);
+                    continue;
+                }
+                int const na = sa.alive ? Branches(sa, column, ba) : (ba[0] = { sa, 1.0 }, 1);
+                int const nb = sb.alive ? Branches(sb, column, bb) : (bb[0] = { sb, 1.0 }, 1);
+                for (int i = 0; i < na; ++i)
+                    for (int j = 0; j < nb; ++j)
+                        Add(Pack(Code(ba[static_cast<size_t>(i)].state), Code(bb[static_cast<size_t>(j)].state)),
+                            p * ba[static_cast<size_t>(i)].probability * bb[static_cast<size_t>(j)].probability, nextLive);
+            }
+            live.swap(nextLive);
+            nextLive.clear();
+            std::swap(_mass, _next);
+        }
         double sum = 0;
-        Walk(state, column, 1.0, [&](RunState const& end, double p) { sum += p * Pay(end); });
+        for (size_t const joint : live) {
+            sum += _mass[joint] * Pay(Decode(joint / kStates)) * Pay(Decode(joint % kStates));
+            _mass[joint] = 0;
+        }
         return sum;
     }
 
-    // E[pay(a) x pay(b)] for two lines; they share the cell of a reel where their rows agree.
-    double PairMoment(CSLine const& a, CSLine const& b) const { return Pair(a, b, {}, {}, 0, 1.0); }
-
 private:
-    double Pair(CSLine const& a, CSLine const& b, RunState sa, RunState sb, int column, double probability) const
+    // A run state as a small number: type, length and whether it still takes symbols.
+    static constexpr size_t kStates = kSymbolTypeCount * (kReelCount + 1) * 2;
+    static size_t Code(RunState const& state)
     {
-        if (column == kReelCount || (!sa.alive && !sb.alive))
-            return probability * Pay(sa) * Pay(sb);
-        if (!sa.alive)
-            return probability * Pay(sa) * ExpectedPay(sb, column);
-        if (!sb.alive)
-            return probability * Pay(sb) * ExpectedPay(sa, column);
+        return (static_cast<size_t>(ToIndex(state.type)) * (kReelCount + 1) + static_cast<size_t>(state.length)) * 2 + (state.alive ? 1 : 0);
+    }
+    static RunState Decode(size_t code)
+    {
+        return { static_cast<CSSymbolType>(code / 2 / (kReelCount + 1)), static_cast<int>(code / 2 % (kReelCount + 1)), code % 2 == 1 };
+    }
+    static size_t Pack(size_t a, size_t b) { return a * kStates + b; }
 
-        double sum = 0;
-        if (a[column].row == b[column].row) {
-            // One draw feeds both runs.
-            auto const& probabilities = _reels[static_cast<size_t>(column)];
-            for (int t = 0; t < kSymbolTypeCount; ++t) {
-                double const q = probabilities[static_cast<size_t>(t)];
-                if (q <= 0)
-                    continue;
-                auto const symbol = static_cast<CSSymbolType>(t);
-                sum += Pair(a, b, Feed(sa, symbol), Feed(sb, symbol), column + 1, probability * q);
-            }
-            return sum;
-        }
-        std::array<Branch, kSymbolTypeCount + 1> ba;
-        std::array<Branch, kSymbolTypeCount + 1> bb;
-        int const na = Branches(sa, column, ba);
-        int const nb = Branches(sb, column, bb);
-        for (int i = 0; i < na; ++i)
-            for (int j = 0; j < nb; ++j)
-                sum += Pair(a, b, ba[static_cast<size_t>(i)].state, bb[static_cast<size_t>(j)].state, column + 1,
-                    probability * ba[static_cast<size_t>(i)].probability * bb[static_cast<size_t>(j)].probability);
-        return sum;
+    void Add(size_t joint, double p, std::vector<size_t>& nextLive)
+    {
+        if (_next[joint] == 0)
+            nextLive.push_back(joint);
+        _next[joint] += p;
     }
 
     static RunState Feed(RunState const& state, CSSymbolType symbol)
@@ -119,6 +136,8 @@ private:
 
     ReelProbabilities const& _reels;
     SpinEvaluator _evaluator;
+    std::vector<double> _mass; // by joint state, for the reel being read
+    std::vector<double> _next;
 };
 
 ReelProbabilities ReelDistributions(const MachineDefinition& machine)
@@ -186,7 +205,7 @@ ExactFigures ComputeExactFigures(const MachineDefinition& machine)
     ExactFigures figures;
     figures.reelProbabilities = ReelDistributions(machine);
     SpecialTriggers(figures.reelProbabilities, figures);
-    Calculator const calculator(machine, figures.reelProbabilities);
+    Calculator calculator(machine, figures.reelProbabilities);
 
     // Every line reads one cell of each reel, so one line's run distribution is every line's.
     std::array<std::array<double, kReelCount + 1>, kSymbolTypeCount> runProbability {};
