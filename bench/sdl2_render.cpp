@@ -8,7 +8,10 @@
 // symbols over each other (about five screens of blending) to show the blend-bound limit.
 // The pictures are drawn into a temporary folder first.
 
+#include "backends/sdl2/FontCache.h"
+#include "backends/sdl2/LabelRasterizer.h"
 #include "backends/sdl2/OffscreenCanvas.h"
+#include "backends/sdl2/TextLayout.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SpriteLibrary.h"
 
@@ -227,6 +230,29 @@ void BM_Sdl2HeavyOverdrawFrame(benchmark::State& state)
     RunFrames(state, *scene);
 }
 BENCHMARK(BM_Sdl2HeavyOverdrawFrame)->Unit(benchmark::kMillisecond);
+
+// Laying out and rasterizing one count-up label (gradient, outline, shadow, inline coin).
+void BM_Sdl2LabelRasterize(benchmark::State& state)
+{
+    backends::FontCache fonts;
+    backends::LabelRasterizer rasterizer(fonts);
+    rasterizer.SetEdgeBleeding(state.range(0) != 0);
+    engine::TextStyle style;
+    style.size = 36;
+    style.top = Color::Rgb(0xFFF0A0);
+    style.bottom = Color::Rgb(0xE08000);
+    style.outline = Color::Rgb(0x402000);
+    style.outlineWidth = 2;
+    style.shadow = Color::Rgb(0, 0.5f);
+    std::string const& file = fonts.FileFor("bold", std::string(backends::FontCache::kFallbackFile), {});
+    int64_t n = 0;
+    for (auto _ : state) {
+        auto layout = backends::TextLayout::Build(fonts, file, "<sprite=0> " + std::to_string(125000 + ++n), style, { 240, 44 }, 1.0f);
+        auto image = rasterizer.Rasterize(layout, style, 1.0f, nullptr);
+        benchmark::DoNotOptimize(image.surface.get());
+    }
+}
+BENCHMARK(BM_Sdl2LabelRasterize)->Arg(0)->Arg(1)->ArgName("bleed")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

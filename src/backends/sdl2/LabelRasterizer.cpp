@@ -49,45 +49,41 @@ inline Premul Tint(Paint const& paint, uint8_t coverage)
     return { Mul(paint.r, a), Mul(paint.g, a), Mul(paint.b, a), a };
 }
 
-Premul Tint(engine::Color color, uint8_t coverage) { return Tint(Paint(color), coverage); }
-
+// The label's layers while it is drawn: the fill (glyphs in their colours and the coin,
+// premultiplied) and the outline's coverage. Compose() lays outline under fill and the drop
+// shadow under both in one pass and hands back straight alpha.
 class Canvas {
 public:
     Canvas(int left, int top, int width, int height)
-        : _left(left), _top(top), _width(width), _height(height), _pixels(static_cast<size_t>(width) * static_cast<size_t>(height))
+        : _left(left)
+        , _top(top)
+        , _width(width)
+        , _height(height)
+        , _fill(static_cast<size_t>(width) * static_cast<size_t>(height))
+        , _outline(static_cast<size_t>(width) * static_cast<size_t>(height))
     {
     }
 
-    int Width() const { return _width; }
-    int Height() const { return _height; }
-    Premul& At(int x, int y) { return _pixels[static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)]; }
-    Premul const& At(int x, int y) const { return _pixels[static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)]; }
-
     // The coverage (alpha) of a white glyph surface at box position (x, y), coloured per row.
-    template<typename ColorOfRow>
-    void StampCoverage(SDL_Surface* glyphs, int x, int y, ColorOfRow colorOfRow)
+    template<typename PaintOfRow>
+    void StampFill(SDL_Surface* glyphs, int x, int y, PaintOfRow paintOfRow)
     {
-        SurfacePtr converted;
-        if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            converted = ToArgb(glyphs);
-            if (!converted)
-                return;
-            glyphs = converted.get();
-        }
-        for (int gy = 0; gy < glyphs->h; ++gy) {
-            int const cy = y + gy - _top;
-            if (cy < 0 || cy >= _height)
-                continue;
-            Paint const paint(colorOfRow(y + gy));
-            auto const* row = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(glyphs->pixels) + static_cast<ptrdiff_t>(gy) * glyphs->pitch);
-            for (int gx = 0; gx < glyphs->w; ++gx) {
-                int const cx = x + gx - _left;
-                uint8_t const coverage = static_cast<uint8_t>(row[gx] >> 24);
-                if (coverage == 0 || cx < 0 || cx >= _width)
-                    continue;
-                Over(At(cx, cy), Tint(paint, coverage));
-            }
-        }
+        Visit(glyphs, x, y, [&](int row, uint8_t const* coverage, Premul* out, int count) {
+            Paint const paint = paintOfRow(row);
+            for (int i = 0; i < count; ++i)
+                if (coverage[4 * i] != 0)
+                    Over(out[i], Tint(paint, coverage[4 * i]));
+        });
+    }
+
+    void StampOutline(SDL_Surface* glyphs, int x, int y)
+    {
+        _outlined = true;
+        Visit(glyphs, x, y, [&](int, uint8_t const* coverage, Premul* out, int count) {
+            uint8_t* plane = _outline.data() + (out - _fill.data());
+            for (int i = 0; i < count; ++i)
+                plane[i] = std::max(plane[i], coverage[4 * i]);
+        });
     }
 
     // A straight-alpha ARGB image scaled into the square at box position (x, y), bilinear.
@@ -117,10 +113,10 @@ public:
                 auto const a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1), d = texel(x0 + 1, y0 + 1);
                 Premul out;
                 uint8_t* channels[4] = { &out.r, &out.g, &out.b, &out.a };
-                for (int k = 0; k < 4; ++k) {
-                    float const top = a[static_cast<size_t>(k)] + (b[static_cast<size_t>(k)] - a[static_cast<size_t>(k)]) * fx;
-                    float const bottom = c[static_cast<size_t>(k)] + (d[static_cast<size_t>(k)] - c[static_cast<size_t>(k)]) * fx;
-                    *channels[k] = static_cast<uint8_t>(std::clamp(std::lround(top + (bottom - top) * fy), 0L, 255L));
+                for (size_t k = 0; k < 4; ++k) {
+                    float const upper = a[k] + (b[k] - a[k]) * fx;
+                    float const lower = c[k] + (d[k] - c[k]) * fx;
+                    *channels[k] = static_cast<uint8_t>(std::clamp(std::lround(upper + (lower - upper) * fy), 0L, 255L));
                 }
                 Over(At(cx, cy), out);
             }
@@ -131,6 +127,7 @@ public:
     void StampGoldDisc(int x, int y, int size)
     {
         float const radius = static_cast<float>(size) * 0.5f;
+        Paint const rim(engine::Color::Rgb(0xB07800));
         for (int py = 0; py < size; ++py) {
             int const cy = y + py - _top;
             if (cy < 0 || cy >= _height)
@@ -145,42 +142,40 @@ public:
                 float const coverage = engine::Clamp01(radius - d + 0.5f);
                 if (coverage <= 0)
                     continue;
-                engine::Color const face = engine::Color::Lerp(engine::Color::Rgb(0xFFE066), engine::Color::Rgb(0xE0A800), d / radius);
-                engine::Color const color = d > radius * 0.78f ? engine::Color::Rgb(0xB07800) : face;
-                Over(At(cx, cy), Tint(color, ToByte(coverage)));
+                uint8_t const alpha = static_cast<uint8_t>(coverage * 255.0f + 0.5f);
+                if (d > radius * 0.78f) {
+                    Over(At(cx, cy), Tint(rim, alpha));
+                } else {
+                    // From the light centre (FFE066) to the deeper gold (E0A800) outwards.
+                    auto const t = static_cast<uint32_t>(d / radius * 255.0f);
+                    Paint face = rim;
+                    face.r = static_cast<uint8_t>(0xFF - Mul(0xFF - 0xE0, t));
+                    face.g = static_cast<uint8_t>(0xE0 - Mul(0xE0 - 0xA8, t));
+                    face.b = static_cast<uint8_t>(0x66 - Mul(0x66, t));
+                    face.a = 0xFF;
+                    Over(At(cx, cy), Tint(face, alpha));
+                }
             }
         }
     }
 
-    // This canvas under another one: the shadow layer is made from the body's alpha.
-    void ShadowOf(Canvas const& body, engine::Color shadow, int dx, int dy)
-    {
-        Paint const paint(shadow);
-        for (int y = 0; y < _height; ++y)
-            for (int x = 0; x < _width; ++x) {
-                int const sx = x - dx;
-                int const sy = y - dy;
-                if (sx < 0 || sy < 0 || sx >= _width || sy >= _height)
-                    continue;
-                uint8_t const a = body.At(sx, sy).a;
-                if (a != 0)
-                    Over(At(x, y), Tint(paint, a));
-            }
-    }
-
-    // Another canvas of the same bounds composited on top of this one.
-    void Cover(Canvas const& top)
-    {
-        for (size_t i = 0; i < _pixels.size(); ++i)
-            if (top._pixels[i].a != 0)
-                Over(_pixels[i], top._pixels[i]);
-    }
-
-    SurfacePtr ToSurface(bool bleedEdges) const
+    // Consumes the layers: the outline goes under the fill in place, then the shadow (cast by
+    // that body's alpha) under both while converting to straight alpha.
+    SurfacePtr Compose(engine::Color outline, engine::Color shadow, int shadowX, int shadowY, bool bleedEdges)
     {
         SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!surface)
             return nullptr;
+        Paint const outlinePaint(outline);
+        for (size_t i = 0; _outlined && i < _fill.size(); ++i)
+            if (uint8_t const coverage = _outline[i]; coverage != 0 && _fill[i].a != 255) {
+                Premul under = Tint(outlinePaint, coverage);
+                Over(under, _fill[i]);
+                _fill[i] = under;
+            }
+
+        Paint const shadowPaint(shadow);
+        bool const shadowed = shadowPaint.a != 0;
         // 255 / a in 16.16 fixed point: one multiply per channel instead of a division.
         static auto const reciprocal = [] {
             std::array<uint32_t, 256> table {};
@@ -190,8 +185,20 @@ public:
         }();
         for (int y = 0; y < _height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+            Premul const* body = _fill.data() + static_cast<size_t>(y) * static_cast<size_t>(_width);
+            int const sy = y - shadowY;
+            Premul const* caster = shadowed && sy >= 0 && sy < _height ? _fill.data() + static_cast<size_t>(sy) * static_cast<size_t>(_width) : nullptr;
+            int const castFrom = std::max(0, shadowX);
+            int const castTo = std::min(_width, _width + shadowX);
             for (int x = 0; x < _width; ++x) {
-                Premul const p = At(x, y);
+                Premul p = body[x];
+                if (caster && p.a != 255 && x >= castFrom && x < castTo) {
+                    if (uint8_t const cast = caster[x - shadowX].a; cast != 0) {
+                        Premul under = Tint(shadowPaint, cast);
+                        Over(under, p);
+                        p = under;
+                    }
+                }
                 if (p.a == 0) {
                     row[x] = 0;
                     continue;
@@ -207,11 +214,42 @@ public:
     }
 
 private:
+    Premul& At(int x, int y) { return _fill[static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)]; }
+
+    // Calls visit(boxRow, coverageBytes, fillPixels, count) for each clipped row of a white
+    // glyph surface placed at box position (x, y); coverage is the alpha byte, 4 apart.
+    template<typename Visitor>
+    void Visit(SDL_Surface* glyphs, int x, int y, Visitor visit)
+    {
+        SurfacePtr converted;
+        if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            converted = ToArgb(glyphs);
+            if (!converted)
+                return;
+            glyphs = converted.get();
+        }
+        int const from = std::max(0, _left - x);
+        int const to = std::min(glyphs->w, _left + _width - x);
+        if (to <= from)
+            return;
+        for (int gy = 0; gy < glyphs->h; ++gy) {
+            int const cy = y + gy - _top;
+            if (cy < 0 || cy >= _height)
+                continue;
+            auto const* source = static_cast<uint8_t const*>(glyphs->pixels) + static_cast<ptrdiff_t>(gy) * glyphs->pitch + 4 * from;
+            Premul* out = &At(x + from - _left, cy);
+            // The alpha byte of a little-endian ARGB pixel is its fourth.
+            visit(y + gy, source + 3, out, to - from);
+        }
+    }
+
     int _left;
     int _top;
     int _width;
     int _height;
-    std::vector<Premul> _pixels;
+    std::vector<Premul> _fill;
+    std::vector<uint8_t> _outline;
+    bool _outlined = false;
 };
 
 SurfacePtr RenderWhite(TTF_Font* font, std::string const& text)
@@ -270,7 +308,7 @@ LabelImage LabelRasterizer::Rasterize(TextLayout const& layout, engine::TextStyl
     if (width <= 0 || height <= 0)
         return image;
 
-    Canvas body(left, top, width, height);
+    Canvas canvas(left, top, width, height);
     int const coinDrop = std::max(0, (layout.lineHeight - layout.ascent) / 4);
     SDL_Surface* coin = CoinImage(library);
 
@@ -281,40 +319,35 @@ LabelImage LabelRasterizer::Rasterize(TextLayout const& layout, engine::TextStyl
                     continue;
                 auto glyphs = RenderWhite(_fonts.Get(layout.fontFile, layout.pixelSize, layout.spans[piece.span].bold, outline), piece.text);
                 if (glyphs)
-                    body.StampCoverage(glyphs.get(), piece.x - outline, line.y - outline, [&](int) { return style.outline; });
+                    canvas.StampOutline(glyphs.get(), piece.x - outline, line.y - outline);
             }
 
     for (auto const& line : layout.lines) {
         float const span = static_cast<float>(std::max(1, layout.lineHeight - 1));
-        auto gradient = [&](int y) { return engine::Color::Lerp(style.top, style.bottom, engine::Clamp01(static_cast<float>(y - line.y) / span)); };
+        auto gradient = [&](int y) { return Paint(engine::Color::Lerp(style.top, style.bottom, engine::Clamp01(static_cast<float>(y - line.y) / span))); };
         for (auto const& piece : line.pieces) {
             int const coinTop = line.y + layout.ascent - layout.coinSize + coinDrop;
             if (piece.coin) {
                 if (coin)
-                    body.StampImage(coin, piece.x, coinTop, layout.coinSize);
+                    canvas.StampImage(coin, piece.x, coinTop, layout.coinSize);
                 else
-                    body.StampGoldDisc(piece.x, coinTop, layout.coinSize);
+                    canvas.StampGoldDisc(piece.x, coinTop, layout.coinSize);
                 continue;
             }
             RichSpan const& rich = layout.spans[piece.span];
             auto glyphs = RenderWhite(_fonts.Get(layout.fontFile, layout.pixelSize, rich.bold), piece.text);
             if (!glyphs)
                 continue;
-            if (rich.color)
-                body.StampCoverage(glyphs.get(), piece.x, line.y, [&](int) { return *rich.color; });
-            else
-                body.StampCoverage(glyphs.get(), piece.x, line.y, gradient);
+            if (rich.color) {
+                Paint const paint(*rich.color);
+                canvas.StampFill(glyphs.get(), piece.x, line.y, [&](int) { return paint; });
+            } else {
+                canvas.StampFill(glyphs.get(), piece.x, line.y, gradient);
+            }
         }
     }
 
-    if (shadowed) {
-        Canvas composed(left, top, width, height);
-        composed.ShadowOf(body, style.shadow, shadowX, shadowY);
-        composed.Cover(body);
-        image.surface = composed.ToSurface(_bleedEdges);
-    } else {
-        image.surface = body.ToSurface(_bleedEdges);
-    }
+    image.surface = canvas.Compose(style.outline, shadowed ? style.shadow : engine::Color::Clear(), shadowX, shadowY, _bleedEdges);
     image.left = left;
     image.top = top;
     return image;
