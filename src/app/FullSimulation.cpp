@@ -59,6 +59,7 @@ struct Ledger {
 };
 
 struct ThreadRun {
+    uint64_t frames = 0;
     SimulationResult result;
     Ledger ledger;
     std::string error;
@@ -81,14 +82,15 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
         config.seed = seed;
         config.dataDirectory = dir;
         engine::World world(config);
-        world.GetTime().maximumDeltaTime = 1.0f;
+        world.GetTime().maximumDeltaTime = 5.0f;
         backends::HeadlessBackend backend(world, 0.5f);
         backend.SetRendering(false);
         world.Scenes().Register("Start", [content](engine::Scene& scene) { scenes::BuildStart(scene, *content); });
         world.Scenes().Register("GameLobby", [](engine::Scene&) { });
         world.Scenes().Register(machine->name, [content, machine](engine::Scene& scene) { scenes::BuildSlotScreen(scene, machine, *content); });
         world.Scenes().LoadScene("Start");
-        backend.Frames(2);
+        for (int i = 0; i < 100 && world.Scenes().ActiveScene()->Name() != "GameLobby"; ++i)
+            backend.Frame();
         CSGameManager::Instance()->isTestGame = true;
         CSGameSettings::Instance()->SetCoins(1e15); // a bankroll that never runs out
         world.Scenes().LoadScene(machine->name);
@@ -150,6 +152,7 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
                 break;
             }
         }
+        run.frames = world.FrameCount();
         // The last win is held until a next spin; count what the balance will be paid for it.
         ledger.paidSpinWins += panel->win();
         CSAnalytics::EarnObserver() = nullptr;
@@ -258,7 +261,9 @@ int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, s
     total.seed = seed;
     total.threads = threads;
     Ledger ledger;
+    uint64_t frames = 0;
     for (auto const& run : runs) {
+        frames += run.frames;
         if (!run.error.empty()) {
             err << "\nsimulate --full: " << run.error << "\n";
             return 1;
@@ -273,7 +278,7 @@ int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, s
         ledger.bonusCoins += run.ledger.bonusCoins;
     }
     err << "\rsimulate --full: " << total.spins << " spins in " << seconds << " s, " << static_cast<uint64_t>(static_cast<double>(total.spins) / seconds)
-        << " spins/s on " << threads << (threads == 1 ? " thread\n" : " threads\n");
+        << " spins/s on " << threads << (threads == 1 ? " thread" : " threads") << ", " << frames << " frames\n";
     if (json) {
         auto report = SimulationResultJson(*machine, total);
         report["path"] = "full";

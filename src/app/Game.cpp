@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "platform/ShareSheet.h"
 #include "player/CSGameSettings.h"
+#include "slots/controls/CSBottomPanel.h"
 
 #ifdef SLOTS_HAVE_SDL2
 #    include "backends/sdl2/Sdl2Backend.h"
@@ -62,6 +63,23 @@ std::vector<engine::Probes::Token> RegisterProbes(engine::World& world)
         return settings ? nlohmann::json(settings->spinCount()) : nlohmann::json();
     }));
     tokens.push_back(engine::Probes::Register("frame", [&world] { return nlohmann::json(world.FrameCount()); }));
+    auto bottomPanel = [&world]() -> CSBottomPanel* {
+        auto* scene = world.Scenes().ActiveScene();
+        if (!scene)
+            return nullptr;
+        for (auto const& root : scene->Roots())
+            if (auto* panel = root->GetComponentInChildren<CSBottomPanel>())
+                return panel;
+        return nullptr;
+    };
+    tokens.push_back(engine::Probes::Register("win", [bottomPanel] {
+        auto* panel = bottomPanel();
+        return panel ? nlohmann::json(panel->win()) : nlohmann::json();
+    }));
+    tokens.push_back(engine::Probes::Register("bet", [bottomPanel] {
+        auto* panel = bottomPanel();
+        return panel ? nlohmann::json(panel->totalBet()) : nlohmann::json();
+    }));
     return tokens;
 }
 
