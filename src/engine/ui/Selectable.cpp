@@ -53,6 +53,9 @@ void Selectable::ApplyState()
     _shownOnce = true;
     if (transition != SelectionTransition::ColorTint)
         return;
+    // On a live object Awake runs inside AddComponent, maybe before the graphic is added.
+    if (targetGraphic.Id().IsNone())
+        targetGraphic = GetComponent<Graphic>();
     if (auto* graphic = targetGraphic.Get()) {
         switch (state) {
         case State::Normal: graphic->tint = colors.normal; break;

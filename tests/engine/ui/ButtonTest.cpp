@@ -113,6 +113,18 @@ TEST_F(ButtonTest, PressTintsAndScalesUntilReleaseOrDisable)
     EXPECT_EQ(background->tint, button.colors.normal);
 }
 
+TEST_F(ButtonTest, GraphicAddedAfterTheButtonIsStillItsTarget)
+{
+    auto& object = canvas->CreateChild("Late");
+    object.Rect().Set({ 0, 0 }, { 200, 80 });
+    auto& button = object.AddComponent<Button>(); // awake already, no graphic yet
+    auto& image = object.AddComponent<Image>();
+    PressAndHold(object);
+    EXPECT_EQ(image.tint, button.colors.pressed);
+    ReleaseOver(object);
+    EXPECT_EQ(image.tint, button.colors.normal);
+}
+
 TEST_F(ButtonTest, ToggleGroupSwitchesOthersOffFirstAndKeepsItsLastOneOn)
 {
     auto& groupObject = canvas->CreateChild("Tabs");
