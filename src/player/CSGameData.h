@@ -26,7 +26,7 @@ struct CSGameData {
     double coins_double = 100000;
     float coins = 0;
     DateTime installDate = CSTime::Now();
-    DateTime subscribeRewardCollectedDate = CSTime::Now();
+    DateTime subscribeRewardCollectedDate = installDate;
     std::map<std::string, CSTimerData> timers;
     double xp_double = 0;
     float xp = 0;
@@ -50,7 +50,7 @@ struct CSGameData {
     std::map<std::string, GameDataAnalytics> listDataAnalytics;
     std::map<std::string, int32_t> coinsList;
     std::optional<std::string> apiToken;
-    DateTime lastOpen = CSTime::Now();
+    DateTime lastOpen = installDate;
     int32_t daysInRow = 0;
     std::optional<std::string> questsData;
     bool isX2BonusActive = false;

@@ -73,9 +73,61 @@ std::string Describe(const Graph& g, const Value& v)
     return "?";
 }
 
+// Raw primitive bits as the record's types.
+int32_t AsInt32(uint64_t bits) { return static_cast<int32_t>(static_cast<uint32_t>(bits)); }
+double AsDouble(uint64_t bits) { return std::bit_cast<double>(bits); }
+DateTime AsDate(uint64_t bits)
+{
+    // Kind 3 is the platform's local time in a repeated daylight-saving hour.
+    return DateTime { static_cast<int64_t>(bits & nrbf::kDateTimeTicksMask),
+        static_cast<DateTimeKind>(std::min<uint64_t>(bits >> nrbf::kDateTimeKindShift, 2)) };
+}
+
+// One member of a game class, read the same way from every object of that class: a primitive
+// stored through `store`, or a text into `text`.
+template<typename Record>
+struct FieldSpec {
+    std::string_view name;
+    PrimitiveType primitive; // None for a text
+    void (*store)(Record&, uint64_t bits) = nullptr;
+    std::string Record::*text = nullptr;
+};
+
+constexpr FieldSpec<GameDataAnalytics> kAnalyticsFields[] = {
+    { "name", PrimitiveType::None, nullptr, &GameDataAnalytics::name },
+    { "spinCount", PrimitiveType::Int32, [](GameDataAnalytics& r, uint64_t b) { r.spinCount = AsInt32(b); } },
+    { "winCoins", PrimitiveType::Double, [](GameDataAnalytics& r, uint64_t b) { r.winCoins = AsDouble(b); } },
+    { "winCoinsFormated", PrimitiveType::Double, [](GameDataAnalytics& r, uint64_t b) { r.winCoinsFormated = AsDouble(b); } },
+    { "loseCoins", PrimitiveType::Double, [](GameDataAnalytics& r, uint64_t b) { r.loseCoins = AsDouble(b); } },
+    { "rtp", PrimitiveType::Double, [](GameDataAnalytics& r, uint64_t b) { r.rtp = AsDouble(b); } },
+    { "freeSpinCount", PrimitiveType::Int32, [](GameDataAnalytics& r, uint64_t b) { r.freeSpinCount = AsInt32(b); } },
+    { "bonusCoinsWin", PrimitiveType::Double, [](GameDataAnalytics& r, uint64_t b) { r.bonusCoinsWin = AsDouble(b); } },
+    { "bonusCoinsWinFormated", PrimitiveType::Double, [](GameDataAnalytics& r, uint64_t b) { r.bonusCoinsWinFormated = AsDouble(b); } },
+    { "rtpWithBonus", PrimitiveType::Double, [](GameDataAnalytics& r, uint64_t b) { r.rtpWithBonus = AsDouble(b); } },
+};
+
+constexpr FieldSpec<CSTimerData> kTimerFields[] = {
+    { "startDate", PrimitiveType::DateTime, [](CSTimerData& r, uint64_t b) { r.startDate = AsDate(b); } },
+    { "time", PrimitiveType::TimeSpan, [](CSTimerData& r, uint64_t b) { r.time = TimeSpan { static_cast<int64_t>(b) }; } },
+    { "key", PrimitiveType::None, nullptr, &CSTimerData::key },
+};
+
+constexpr FieldSpec<ProductPurchaseCountSaveData> kProductFields[] = {
+    { "ProductID", PrimitiveType::None, nullptr, &ProductPurchaseCountSaveData::ProductID },
+    { "PurchaseCount", PrimitiveType::Int32, [](ProductPurchaseCountSaveData& r, uint64_t b) { r.PurchaseCount = AsInt32(b); } },
+};
+
 class Mapper {
 public:
-    explicit Mapper(const Graph& graph) : _g(graph), _layouts(graph.classes.size()), _checkedAs(graph.classes.size(), nullptr) { }
+    explicit Mapper(const Graph& graph)
+        : _g(graph), _classes(graph.classes.size()), _hitPool(graph.memberNames.size() + 2 * graph.classes.size())
+    {
+        // Each class gets room for as many lookups as it has members, and two more.
+        for (size_t c = 0; c < graph.classes.size(); ++c) {
+            _classes[c].layout.hits = _hitPool.data() + graph.classes[c].firstMember + 2 * c;
+            _classes[c].layout.capacity = graph.classes[c].memberCount + 2;
+        }
+    }
 
     Result<CSGameData> Run()
     {
@@ -90,12 +142,14 @@ public:
 private:
     // Where each looked-up member sits in one class, in lookup order. Many objects share a
     // class, so after the first one a lookup is a check of the name's address.
+    struct Hit {
+        const char* name = nullptr;
+        uint32_t index = 0; // kMissing when the class lacks the member
+    };
     struct Layout {
-        struct Hit {
-            const char* name;
-            uint32_t index; // kMissing when the class lacks the member
-        };
-        std::vector<Hit> hits;
+        Hit* hits = nullptr; // in the mapper's pool
+        uint32_t capacity = 0;
+        uint32_t size = 0;
     };
     static constexpr uint32_t kMissing = 0xFFFFFFFFu;
 
@@ -104,24 +158,22 @@ private:
     class Fields {
     public:
         Fields(Mapper& mapper, const Object& o, std::string_view path)
-            : _g(mapper._g), _o(o), _info(mapper._g.ClassOf(o)), _layout(mapper.LayoutOf(o.classIndex)), _path(path)
+            : _g(mapper._g), _o(o), _info(mapper._g.ClassOf(o)), _layout(mapper._classes[o.classIndex].layout), _path(path)
         {
-            if (_layout.hits.capacity() == 0)
-                _layout.hits.reserve(_info.memberCount + 2);
         }
 
         // `name` must be a literal: its address identifies the lookup.
         [[gnu::always_inline]] const Value* Find(std::string_view name)
         {
             uint32_t index = kMissing;
-            if (_step < _layout.hits.size() && _layout.hits[_step].name == name.data()) {
+            if (_step < _layout.size && _layout.hits[_step].name == name.data()) {
                 index = _layout.hits[_step].index;
             } else {
                 index = Search(name);
-                if (_step < _layout.hits.size())
+                if (_step < _layout.capacity) {
                     _layout.hits[_step] = { name.data(), index };
-                else
-                    _layout.hits.push_back({ name.data(), index });
+                    _layout.size = std::max(_layout.size, _step + 1);
+                }
             }
             ++_step;
             return index == kMissing ? nullptr : &_g.values[_o.firstValue + index];
@@ -148,10 +200,64 @@ private:
         Layout& _layout;
         std::string_view _path;
         uint32_t _cursor = 0;
-        size_t _step = 0;
+        uint32_t _step = 0;
     };
 
-    Layout& LayoutOf(uint32_t classIndex) { return _layouts[classIndex]; }
+    // Where a field table's members sit in one class, and which of them the class declares
+    // with exactly the field's primitive type (those need no check per object).
+    struct Plan {
+        static constexpr size_t kMaxFields = 12;
+        const void* specs = nullptr;
+        uint32_t index[kMaxFields] {};
+        bool declared[kMaxFields] {};
+    };
+
+    template<typename Record, size_t N>
+    const Plan& PlanFor(const Object& o, const FieldSpec<Record> (&specs)[N])
+    {
+        static_assert(N <= Plan::kMaxFields);
+        Plan& plan = _classes[o.classIndex].plan;
+        if (plan.specs == specs)
+            return plan;
+        nrbf::ClassInfo const& info = _g.ClassOf(o);
+        for (size_t f = 0; f < N; ++f) {
+            plan.index[f] = kMissing;
+            plan.declared[f] = false;
+            for (uint32_t i = 0; i < info.memberCount; ++i)
+                if (MemberNameIs(_g.MemberName(info, i), specs[f].name)) {
+                    nrbf::MemberType const& type = _g.memberTypes[info.firstMember + i];
+                    plan.index[f] = i;
+                    plan.declared[f] = specs[f].primitive != PrimitiveType::None && type.type == nrbf::BinaryType::Primitive
+                        && type.primitive == specs[f].primitive;
+                    break;
+                }
+        }
+        plan.specs = specs;
+        return plan;
+    }
+
+    // Reads every field of the table from one object; a member the class lacks keeps its value.
+    template<typename Record, size_t N>
+    Result<void> ReadFields(const Object& o, const FieldSpec<Record> (&specs)[N], std::string_view path, Record& out)
+    {
+        Plan const& plan = PlanFor(o, specs);
+        Value const* values = _g.values.data() + o.firstValue;
+        for (size_t f = 0; f < N; ++f) {
+            if (plan.index[f] == kMissing)
+                continue;
+            Value const& v = values[plan.index[f]];
+            FieldSpec<Record> const& spec = specs[f];
+            if (spec.primitive == PrimitiveType::None) {
+                auto const text = TRY(Text(v, path, spec.name));
+                (out.*spec.text).assign(text ? *text : std::string_view {});
+                continue;
+            }
+            if (!plan.declared[f] && (v.kind != Value::Kind::Primitive || v.primitive != spec.primitive))
+                return Fail(path, spec.name, "expected " + std::string(nrbf::PrimitiveTypeName(spec.primitive)) + ", found " + Describe(_g, v));
+            spec.store(out, v.bits);
+        }
+        return {};
+    }
 
     std::string DescribeObject(const Object& o) const
     {
@@ -188,7 +294,7 @@ private:
         if (o->kind != Object::Kind::Class)
             return Fail(path, member, "expected " + std::string(className) + ", found " + Describe(_g, v));
         // Objects of one class are checked against one expected name once.
-        const char*& checked = _checkedAs[o->classIndex];
+        const char*& checked = _classes[o->classIndex].checkedAs;
         if (checked == className.data())
             return o;
         std::string_view const name = _g.ClassOf(*o).name;
@@ -284,13 +390,23 @@ private:
         Object const* array = ArrayObject(*pairs);
         if (!array)
             return Fail(path, member, "expected an array of pairs, found " + Describe(_g, *pairs));
+        uint32_t pairClass = kMissing;
+        uint32_t keyIndex = kMissing;
+        uint32_t valueIndex = kMissing;
         for (Value const& item : _g.ValuesOf(*array)) {
             Object const* pair = TRY(ClassObject(item, path, member, names::kPairPrefix, true, false));
-            Fields pairFields(*this, *pair, path);
-            Value const* key = pairFields.Find("key");
-            Value const* value = pairFields.Find("value");
-            if (!key || !value)
-                return Fail(path, member, "a pair without key or value");
+            if (pair->classIndex != pairClass) {
+                Fields pairFields(*this, *pair, path);
+                Value const* key = pairFields.Find("key");
+                Value const* value = pairFields.Find("value");
+                if (!key || !value)
+                    return Fail(path, member, "a pair without key or value");
+                pairClass = pair->classIndex;
+                keyIndex = static_cast<uint32_t>(key - (_g.values.data() + pair->firstValue));
+                valueIndex = static_cast<uint32_t>(value - (_g.values.data() + pair->firstValue));
+            }
+            Value const* key = &_g.values[pair->firstValue + keyIndex];
+            Value const* value = &_g.values[pair->firstValue + valueIndex];
             auto const text = TRY(Text(*key, path, member));
             if (!text)
                 return Fail(path, member, "a null key");
@@ -360,28 +476,13 @@ private:
     Result<void> ReadTimer(const Value& v, std::string_view key, CSTimerData& out)
     {
         Object const* o = TRY(ClassObject(v, "CSGameData.timers", key, "CSTimerData", false, false));
-        Fields f(*this, *o, "CSTimerData");
-        TRY_VOID(Get(f, "startDate", out.startDate));
-        TRY_VOID(Get(f, "time", out.time));
-        TRY_VOID(Get(f, "key", out.key));
-        return {};
+        return ReadFields(*o, kTimerFields, "CSTimerData", out);
     }
 
     Result<void> ReadAnalytics(const Value& v, std::string_view key, GameDataAnalytics& out)
     {
         Object const* o = TRY(ClassObject(v, "CSGameData.listDataAnalytics", key, "GameDataAnalytics", false, false));
-        Fields f(*this, *o, "GameDataAnalytics");
-        TRY_VOID(Get(f, "name", out.name));
-        TRY_VOID(Get(f, "spinCount", out.spinCount));
-        TRY_VOID(Get(f, "winCoins", out.winCoins));
-        TRY_VOID(Get(f, "winCoinsFormated", out.winCoinsFormated));
-        TRY_VOID(Get(f, "loseCoins", out.loseCoins));
-        TRY_VOID(Get(f, "rtp", out.rtp));
-        TRY_VOID(Get(f, "freeSpinCount", out.freeSpinCount));
-        TRY_VOID(Get(f, "bonusCoinsWin", out.bonusCoinsWin));
-        TRY_VOID(Get(f, "bonusCoinsWinFormated", out.bonusCoinsWinFormated));
-        TRY_VOID(Get(f, "rtpWithBonus", out.rtpWithBonus));
-        return {};
+        return ReadFields(*o, kAnalyticsFields, "GameDataAnalytics", out);
     }
 
     Result<void> ReadOfferFlags(const Value* v, SaveDataWithId<bool>& out)
@@ -493,9 +594,7 @@ private:
             if (!o)
                 return {};
             ProductPurchaseCountSaveData product;
-            Fields pf(*this, *o, "ProductPurchaseCountSaveData");
-            TRY_VOID(Get(pf, "ProductID", product.ProductID));
-            TRY_VOID(Get(pf, "PurchaseCount", product.PurchaseCount));
+            TRY_VOID(ReadFields(*o, kProductFields, "ProductPurchaseCountSaveData", product));
             d.productsPurchaseCount.push_back(std::move(product));
             return {};
         };
@@ -509,9 +608,14 @@ private:
     }
 
     const Graph& _g;
-    std::vector<Layout> _layouts;
-    // Per class: the expected name (by address) its objects last passed as.
-    std::vector<const char*> _checkedAs;
+    // What the walk has learnt about each class of the stream.
+    struct ClassCache {
+        Layout layout;
+        Plan plan;
+        const char* checkedAs = nullptr; // the expected name (by address) its objects last passed as
+    };
+    std::vector<ClassCache> _classes;
+    std::vector<Hit> _hitPool;
 };
 
 } // namespace

@@ -151,6 +151,43 @@ private:
         return value;
     }
 
+    static bool IsPlainNumber(PrimitiveType type)
+    {
+        switch (type) {
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte:
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16:
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single:
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::Double:
+        case PrimitiveType::TimeSpan: return true;
+        default: return false;
+        }
+    }
+
+    // Reads `size` (1, 2, 4 or 8) bytes the caller has checked are there.
+    uint64_t PeekFixed(size_t size)
+    {
+        uint64_t value = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            switch (size) {
+            case 1: value = _bytes[_pos]; break;
+            case 2: std::memcpy(&value, _bytes.data() + _pos, 2); break;
+            case 4: std::memcpy(&value, _bytes.data() + _pos, 4); break;
+            default: std::memcpy(&value, _bytes.data() + _pos, 8); break;
+            }
+        } else {
+            for (size_t i = 0; i < size; ++i)
+                value |= static_cast<uint64_t>(_bytes[_pos + i]) << (8 * i);
+        }
+        _pos += size;
+        return value;
+    }
+
     uint64_t RawLE(size_t size)
     {
         switch (size) {
@@ -191,21 +228,25 @@ private:
     {
         size_t const at = _pos;
         uint32_t length = 0;
-        for (int shift = 0;; shift += 7) {
-            uint8_t const part = U8();
-            if (_failed)
-                return {};
-            if (shift == 28 && (part & 0x80) != 0) {
-                Fail(at, std::string(what) + ": length prefix longer than 5 bytes");
-                return {};
+        if (!_failed && _pos < _bytes.size() && _bytes[_pos] < 0x80) {
+            length = _bytes[_pos++]; // the usual one-byte length
+        } else {
+            for (int shift = 0;; shift += 7) {
+                uint8_t const part = U8();
+                if (_failed)
+                    return {};
+                if (shift == 28 && (part & 0x80) != 0) {
+                    Fail(at, std::string(what) + ": length prefix longer than 5 bytes");
+                    return {};
+                }
+                if (shift == 28 && part > 0x07) {
+                    Fail(at, std::string(what) + ": length beyond 2^31 - 1");
+                    return {};
+                }
+                length |= static_cast<uint32_t>(part & 0x7F) << shift;
+                if ((part & 0x80) == 0)
+                    break;
             }
-            if (shift == 28 && part > 0x07) {
-                Fail(at, std::string(what) + ": length beyond 2^31 - 1");
-                return {};
-            }
-            length |= static_cast<uint32_t>(part & 0x7F) << shift;
-            if ((part & 0x80) == 0)
-                break;
         }
         if (length > Remaining()) {
             Fail(at, std::string(what) + ": length " + std::to_string(length) + " exceeds the " + std::to_string(Remaining())
@@ -440,7 +481,17 @@ private:
             // By value: reading a nested record may grow the member tables.
             BinaryType const type = _graph.memberTypes[firstMember + i].type;
             PrimitiveType const primitive = _graph.memberTypes[firstMember + i].primitive;
-            Value const value = type == BinaryType::Primitive ? ReadPrimitive(primitive) : ReadValueRecord(depth + 1, nullptr);
+            Value value;
+            if (type != BinaryType::Primitive) {
+                value = ReadValueRecord(depth + 1, nullptr);
+            } else if (IsPlainNumber(primitive) && Remaining() >= 8) {
+                // Numbers that need no check, straight from the bytes.
+                value.kind = Value::Kind::Primitive;
+                value.primitive = primitive;
+                value.bits = PeekFixed(static_cast<size_t>(PrimitiveSize(primitive)));
+            } else {
+                value = ReadPrimitive(primitive);
+            }
             _graph.values[object.firstValue + i] = value;
         }
         return index;
