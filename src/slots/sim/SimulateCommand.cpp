@@ -206,7 +206,7 @@ std::string SimulateUsageText()
     return "usage: simulate --machine NAME [--spins N] [--seed S] [--threads T] [--bet B] [--data DIR] [--json] [--exact]\n"
            "  --machine NAME  the machine's scene name (data/machines/NAME.json)\n"
            "  --spins N       spins to play (default 1000000)\n"
-           "  --seed S        seed of the first thread (default 1); thread t plays from a seed derived from S and t\n"
+           "  --seed S        seed (default 1); thread t plays from a seed derived from S and t\n"
            "  --threads T     threads sharing the spins, 1..256 (default 1); figures depend on S and T only\n"
            "  --bet B         total bet per spin (default: the machine's minimum bet)\n"
            "  --data DIR      content directory holding machines/ (default: $SLOTS_DATA_DIR or the source tree's data)\n"
