@@ -19,6 +19,14 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
+        Build(ScrollAxis::Horizontal);
+    }
+
+    void Build(ScrollAxis axis)
+    {
+        if (view)
+            World().Destroy(&view->Owner());
+        pages.clear();
         auto& object = canvas->CreateChild("Lobby");
         object.Rect().Set({ 0, 0 }, { 400, 300 });
         object.AddComponent<Image>().color = Color::Clear();
@@ -32,6 +40,7 @@ protected:
             tile.AddComponent<Button>().onClick.SubscribeForever([this, i] { clicks.push_back(i); });
         }
         view = &object.AddComponent<ScrollView>();
+        view->axis = axis;
         view->content = &content;
         view->onPageChanged.SubscribeForever([this](int page) { pages.push_back(page); });
         StepFrames(1);
@@ -39,8 +48,8 @@ protected:
 
     float ContentX() const { return view->content->Rect().anchoredPosition.x; }
 
-    // A drag from the centre by dx over the given time, then a release.
-    void Drag(float dx, double seconds)
+    // A drag from the centre by (dx, dy) over the given time, then a release.
+    void Drag(float dx, double seconds, float dy = 0)
     {
         auto& input = World().GetInput();
         Vec2 const from { 640, 360 };
@@ -48,10 +57,11 @@ protected:
         StepFrames(1);
         int const steps = std::max(1, static_cast<int>(seconds * 60));
         for (int i = 1; i <= steps; ++i) {
-            input.QueuePointer(Input::PointerAction::Move, from + Vec2 { dx * static_cast<float>(i) / static_cast<float>(steps), 0 });
+            float const f = static_cast<float>(i) / static_cast<float>(steps);
+            input.QueuePointer(Input::PointerAction::Move, from + Vec2 { dx * f, dy * f });
             StepFrames(1);
         }
-        input.QueuePointer(Input::PointerAction::Up, from + Vec2 { dx, 0 });
+        input.QueuePointer(Input::PointerAction::Up, from + Vec2 { dx, dy });
         StepFrames(1);
     }
 
@@ -131,4 +141,20 @@ TEST_F(ScrollViewTest, ViewportIsMaskedAndDisablingMidwaySettlesOnThePage)
     StepFrames(1);
     EXPECT_FALSE(view->IsMoving());
     EXPECT_FLOAT_EQ(ContentX(), -400);
+}
+
+TEST_F(ScrollViewTest, VerticalPagesRunDownwardsAndADragUpwardsShowsTheNext)
+{
+    Build(ScrollAxis::Vertical);
+    for (int i = 0; i < 4; ++i) {
+        Rect const bounds = view->content->Child(static_cast<size_t>(i))->Rect().WorldBounds();
+        ui_test::ExpectNear(bounds, { 440, 210 - 300.0f * static_cast<float>(i), 400, 300 });
+    }
+    Drag(0, 0.5, 200); // upwards, past the middle of a page
+    Step(0.5);
+    EXPECT_THAT(pages, ElementsAre(1));
+    ui_test::ExpectNear(view->content->Child(1)->Rect().WorldBounds(), { 440, 210, 400, 300 });
+    Drag(0, 0.5, -100); // downwards, not far: back to page 1
+    Step(0.5);
+    EXPECT_EQ(view->CurrentPage(), 1);
 }
