@@ -172,6 +172,49 @@ bool ParseWhole(std::string const& text, T& out)
 
 } // namespace
 
+FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, uint64_t spins, uint64_t seed,
+    int threads, std::function<void(uint64_t done)> progress)
+{
+    std::atomic<uint64_t> done { 0 };
+    std::vector<ThreadRun> runs(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        uint64_t const share = spins / static_cast<uint64_t>(threads) + (static_cast<uint64_t>(t) < spins % static_cast<uint64_t>(threads) ? 1 : 0);
+        workers.emplace_back([&, t, share] { runs[static_cast<size_t>(t)] = PlayOneGame(content, machine, share, ThreadSeed(seed, t), done); });
+    }
+    std::atomic<bool> finished { false };
+    std::thread reporter([&] {
+        while (!finished.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (progress)
+                progress(done.load());
+        }
+    });
+    for (auto& worker : workers)
+        worker.join();
+    finished = true;
+    reporter.join();
+
+    FullSimulation full;
+    full.result.machine = machine->name;
+    full.result.seed = seed;
+    full.result.threads = threads;
+    for (auto const& run : runs) {
+        if (!run.error.empty() && full.error.empty())
+            full.error = run.error;
+        full.frames += run.frames;
+        full.result.betPerSpin = run.result.betPerSpin;
+        full.result.bigWinMultiplier = run.result.bigWinMultiplier;
+        full.result.hugeWinMultiplier = run.result.hugeWinMultiplier;
+        full.result.megaWinMultiplier = run.result.megaWinMultiplier;
+        full.result.Merge(run.result);
+        full.paidLineWins += run.ledger.paidSpinWins - run.ledger.bonusCoins;
+        full.betsTaken += run.ledger.betsTaken;
+        full.bonusCoins += run.ledger.bonusCoins;
+    }
+    return full;
+}
+
 int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, std::ostream& err)
 {
     std::string name;
@@ -228,67 +271,34 @@ int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, s
     }
 
     auto const started = std::chrono::steady_clock::now();
-    std::atomic<uint64_t> done { 0 };
-    std::vector<ThreadRun> runs(static_cast<size_t>(threads));
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        uint64_t const share = spins / static_cast<uint64_t>(threads) + (static_cast<uint64_t>(t) < spins % static_cast<uint64_t>(threads) ? 1 : 0);
-        workers.emplace_back([&, t, share] { runs[static_cast<size_t>(t)] = PlayOneGame(content, machine, share, ThreadSeed(seed, t), done); });
-    }
     auto lastReport = started;
-    while (done.load() < spins) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto full = SimulateFull(content, machine, spins, seed, threads, [&](uint64_t done) {
         auto const now = std::chrono::steady_clock::now();
-        bool allDone = true;
-        for (auto& worker : workers)
-            allDone = allDone && !worker.joinable();
         if (now - lastReport > std::chrono::seconds(1)) {
-            err << "\rsimulate --full: " << done.load() << " / " << spins << " spins" << std::flush;
+            err << "\rsimulate --full: " << done << " / " << spins << " spins" << std::flush;
             lastReport = now;
         }
-        bool anyError = false;
-        for (auto const& run : runs)
-            anyError = anyError || !run.error.empty();
-        if (anyError)
-            break;
-    }
-    for (auto& worker : workers)
-        worker.join();
+    });
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-    SimulationResult total;
-    total.machine = machine->name;
-    total.seed = seed;
-    total.threads = threads;
-    Ledger ledger;
-    uint64_t frames = 0;
-    for (auto const& run : runs) {
-        frames += run.frames;
-        if (!run.error.empty()) {
-            err << "\nsimulate --full: " << run.error << "\n";
-            return 1;
-        }
-        total.betPerSpin = run.result.betPerSpin;
-        total.bigWinMultiplier = run.result.bigWinMultiplier;
-        total.hugeWinMultiplier = run.result.hugeWinMultiplier;
-        total.megaWinMultiplier = run.result.megaWinMultiplier;
-        total.Merge(run.result);
-        ledger.paidSpinWins += run.ledger.paidSpinWins;
-        ledger.betsTaken += run.ledger.betsTaken;
-        ledger.bonusCoins += run.ledger.bonusCoins;
+    if (!full.error.empty()) {
+        err << "\nsimulate --full: " << full.error << "\n";
+        return 1;
     }
+    auto const& total = full.result;
+    auto const frames = full.frames;
+    FullSimulation const& ledger = full;
     err << "\rsimulate --full: " << total.spins << " spins in " << seconds << " s, " << static_cast<uint64_t>(static_cast<double>(total.spins) / seconds)
         << " spins/s on " << threads << (threads == 1 ? " thread" : " threads") << ", " << frames << " frames\n";
     if (json) {
         auto report = SimulationResultJson(*machine, total);
         report["path"] = "full";
-        report["paidLineWins"] = ledger.paidSpinWins - ledger.bonusCoins;
+        report["paidLineWins"] = ledger.paidLineWins;
         report["betsTaken"] = ledger.betsTaken;
         report["bonusCoins"] = ledger.bonusCoins;
         out << report.dump(2) << "\n";
     } else {
         PrintSimulationText(out, *machine, total);
-        out << "paid line wins    " << static_cast<uint64_t>(ledger.paidSpinWins - ledger.bonusCoins) << " (what the balance received for line wins)\n";
+        out << "paid line wins    " << static_cast<uint64_t>(ledger.paidLineWins) << " (what the balance received for line wins)\n";
         out << "bets taken        " << static_cast<uint64_t>(ledger.betsTaken) << "\n";
         out << "bonus coins       " << static_cast<uint64_t>(ledger.bonusCoins) << " (12 x bet per bonus game in measurement mode)\n";
     }

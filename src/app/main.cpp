@@ -6,6 +6,7 @@
 #include "player/SaveTool.h"
 #include "slots/sim/SimulateCommand.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -35,7 +36,15 @@ int main(int argc, char** argv)
         for (auto const& arg : options.rest)
             if (arg == "--full")
                 return app::RunFullSimulation(options.rest, std::cout, std::cerr);
-        return RunSimulateCommand(options.rest);
+        {
+            // The machines the game itself plays, unless the designer points elsewhere.
+            auto args = options.rest;
+            if (std::find(args.begin(), args.end(), "--data") == args.end()) {
+                args.push_back("--data");
+                args.push_back(app::ContentDirectory().string());
+            }
+            return RunSimulateCommand(args);
+        }
     case app::AppOptions::Mode::Play:
         break;
     }
