@@ -74,7 +74,8 @@ LabelCache::Entry const& LabelCache::Insert(std::string key, Entry entry)
         _index.erase(it);
     }
     // The key and bookkeeping count too, so empty labels cannot grow without bound.
-    entry.bytes = static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4 + key.size() + 64;
+    size_t const pixels = static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
+    entry.bytes = pixels * (entry.surface ? 2 : 1) + key.size() + 64;
     entry.lastFrame = _frame;
     _stats.bytes += entry.bytes;
     _recent.emplace_front(key, std::move(entry));

@@ -20,6 +20,7 @@ public:
 
     struct Entry {
         TexturePtr texture; // null: the label draws nothing
+        SurfacePtr surface; // kept for direct blits into a software target
         int width = 0;
         int height = 0;
         int left = 0; // the texture's top-left in box pixels

@@ -26,6 +26,7 @@ OffscreenCanvas::OffscreenCanvas(SdlRuntime runtime, SurfacePtr surface, Rendere
     , _renderer(std::move(renderer))
     , _draw(std::make_unique<Sdl2Renderer>(_renderer.get(), logicalSize))
 {
+    _draw->SetDirectTarget(_surface.get());
 }
 
 OffscreenCanvas::~OffscreenCanvas() { _draw.reset(); }

@@ -152,6 +152,7 @@ void Sdl2Renderer::DrawSprite(engine::DrawCommand const& command)
     engine::Rect uv = command.uv;
     if (command.sprite && texture.texture == _textures.Checker())
         uv = { 0, 0, 1, 1 };
+    SDL_Surface* const direct = texture.texture == _textures.Checker() ? nullptr : texture.surface;
     float const u0 = uv.x;
     float const u1 = uv.x + uv.width;
     float const v0 = uv.y;
@@ -163,7 +164,8 @@ void Sdl2Renderer::DrawSprite(engine::DrawCommand const& command)
         { ToScreen(command.corners[1]), color, { u1, v1 } },
         { ToScreen(command.corners[0]), color, { u0, v1 } },
     };
-    DrawQuad(texture.texture, quad, uv, color);
+    if (!BlitDirect(direct, quad, uv, color))
+        DrawQuad(texture.texture, quad, uv, color);
 }
 
 void Sdl2Renderer::DrawQuad(SDL_Texture* texture, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color)
@@ -175,6 +177,35 @@ void Sdl2Renderer::DrawQuad(SDL_Texture* texture, SDL_Vertex const (&quad)[4], e
     if (_software && !plain && CopyTurned(texture, quad, uv, color))
         return;
     SDL_RenderGeometry(_renderer, texture, quad, 4, kQuadIndices, 6);
+}
+
+void Sdl2Renderer::SetDirectTarget(SDL_Surface* target)
+{
+    _directTarget = _software ? target : nullptr;
+    _textures.KeepSurfaces(_directTarget != nullptr);
+}
+
+bool Sdl2Renderer::BlitDirect(SDL_Surface* source, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color)
+{
+    if (!_directTarget || !source || color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255)
+        return false;
+    SDL_FPoint const topLeft = quad[0].position;
+    SDL_FPoint const bottomRight = quad[2].position;
+    bool const plain = topLeft.y == quad[1].position.y && bottomRight.y == quad[3].position.y && topLeft.x == quad[3].position.x
+        && bottomRight.x == quad[1].position.x && topLeft.x < bottomRight.x && topLeft.y < bottomRight.y;
+    if (!plain)
+        return false;
+    int const x0 = static_cast<int>(std::lround(topLeft.x));
+    int const y0 = static_cast<int>(std::lround(topLeft.y));
+    SDL_Rect target { x0, y0, static_cast<int>(std::lround(bottomRight.x)) - x0, static_cast<int>(std::lround(bottomRight.y)) - y0 };
+    SDL_Rect const from { static_cast<int>(std::lround(uv.x * static_cast<float>(source->w))), static_cast<int>(std::lround(uv.y * static_cast<float>(source->h))),
+        static_cast<int>(std::lround(uv.width * static_cast<float>(source->w))), static_cast<int>(std::lround(uv.height * static_cast<float>(source->h))) };
+    if (from.w != target.w || from.h != target.h)
+        return false; // scaled: the renderer's filtered copy
+    SDL_RenderFlush(_renderer); // what was queued before lands first
+    SDL_SetClipRect(_directTarget, _clipOn ? &_clip : nullptr);
+    SDL_BlitSurface(source, &from, _directTarget, &target);
+    return true;
 }
 
 bool Sdl2Renderer::CopyTurned(SDL_Texture* texture, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color)
@@ -266,6 +297,8 @@ LabelCache::Entry const& Sdl2Renderer::Label(engine::DrawCommand const& command,
                 entry.height = image.surface->h;
                 entry.left = image.left;
                 entry.top = image.top;
+                if (_directTarget)
+                    entry.surface = KeepForBlits(std::move(image.surface), false);
             } else {
                 LOG_WARNING("Label texture ", image.surface->w, "x", image.surface->h, " failed: ", SDL_GetError());
             }
@@ -320,7 +353,8 @@ void Sdl2Renderer::DrawText(engine::DrawCommand const& command, engine::SpriteLi
         { ToScreen(corners[2]), color, { 1, 1 } },
         { ToScreen(corners[3]), color, { 0, 1 } },
     };
-    DrawQuad(label.texture.get(), quad, { 0, 0, 1, 1 }, color);
+    if (!BlitDirect(label.surface.get(), quad, { 0, 0, 1, 1 }, color))
+        DrawQuad(label.texture.get(), quad, { 0, 0, 1, 1 }, color);
 }
 
 } // namespace backends

@@ -30,6 +30,11 @@ public:
     // pixelScale: output pixels per logical unit; labels are rasterized at that resolution.
     void Draw(engine::DrawList const& list, engine::SpriteLibrary const* library, float pixelScale);
 
+    // The software renderer's own target surface, at one pixel per logical unit. Plain copies
+    // (upright, unscaled, untinted) then go straight into it as surface blits, which skip the
+    // transparent runs of run-length encoded pictures; SDL's renderer blends every texel.
+    void SetDirectTarget(SDL_Surface* target);
+
     TextureCache& Textures() { return _textures; }
     LabelCache& Labels() { return _labels; }
     FontCache& Fonts() { return _fonts; }
@@ -44,6 +49,7 @@ private:
     bool ApplyClip(engine::DrawCommand const& command);
     void SetDrawBlend(SDL_BlendMode mode);
     void DrawQuad(SDL_Texture* texture, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color);
+    bool BlitDirect(SDL_Surface* source, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color);
     bool CopyTurned(SDL_Texture* texture, SDL_Vertex const (&quad)[4], engine::Rect uv, SDL_Color color);
     bool CoversScreen(engine::DrawList const& list);
     SDL_FPoint ToScreen(engine::Vec2 p) const { return { p.x, _logical.y - p.y }; }
@@ -57,6 +63,7 @@ private:
     std::vector<SDL_Vertex> _vertices;
     SDL_BlendMode _drawBlend = SDL_BLENDMODE_INVALID;
     bool _software = false; // SDL's software renderer (offscreen): some draws take other roads
+    SDL_Surface* _directTarget = nullptr;
     bool _clipOn = false;
     SDL_Rect _clip {};
     FrameStats _stats;

@@ -39,4 +39,16 @@ void BleedTransparentEdges(SDL_Surface* argb)
     }
 }
 
+SurfacePtr KeepForBlits(SurfacePtr argb, bool opaque)
+{
+    if (!argb)
+        return nullptr;
+    // Opaque pictures copy row by row; others skip their transparent runs and copy their
+    // opaque ones, blending only the edges.
+    SDL_SetSurfaceBlendMode(argb.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!opaque)
+        SDL_SetSurfaceRLE(argb.get(), 1);
+    return argb;
+}
+
 } // namespace backends

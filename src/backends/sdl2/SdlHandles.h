@@ -38,4 +38,8 @@ inline SurfacePtr ToArgb(SDL_Surface* surface)
 // each fully transparent texel fixes that without changing any visible pixel.
 void BleedTransparentEdges(SDL_Surface* argb);
 
+// Readies an ARGB surface for SDL_BlitSurface onto a software target: no blending when
+// opaque, else blending with run-length encoding (transparent runs are skipped outright).
+SurfacePtr KeepForBlits(SurfacePtr argb, bool opaque);
+
 } // namespace backends

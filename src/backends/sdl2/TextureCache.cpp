@@ -25,19 +25,20 @@ bool AllOpaque(SDL_Surface const* argb)
 TextureCache::Texture TextureCache::For(engine::Sprite const& sprite)
 {
     if (sprite.missing)
-        return { Checker(), true };
+        return { Checker(), true, nullptr };
     if (sprite.file.empty())
         return {};
     Texture const texture = Image(sprite.file);
-    return texture.texture ? texture : Texture { Checker(), true };
+    return texture.texture ? texture : Texture { Checker(), true, nullptr };
 }
 
 TextureCache::Texture TextureCache::Image(std::string const& file)
 {
     if (auto it = _textures.find(file); it != _textures.end())
-        return { it->second.texture.get(), it->second.opaque };
+        return { it->second.texture.get(), it->second.opaque, it->second.surface.get() };
     TexturePtr texture;
     bool opaque = false;
+    SurfacePtr kept;
     SurfacePtr argb = ToArgb(SurfacePtr(IMG_Load(file.c_str())).get());
     if (!argb) {
         if (ReportOnce("image:" + file))
@@ -51,10 +52,12 @@ TextureCache::Texture TextureCache::Image(std::string const& file)
         } else {
             SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+            if (_keepSurfaces)
+                kept = KeepForBlits(std::move(argb), opaque);
         }
     }
-    Entry& entry = _textures.emplace(file, Entry { std::move(texture), opaque }).first->second;
-    return { entry.texture.get(), entry.opaque };
+    Entry& entry = _textures.emplace(file, Entry { std::move(texture), opaque, std::move(kept) }).first->second;
+    return { entry.texture.get(), entry.opaque, entry.surface.get() };
 }
 
 SDL_Texture* TextureCache::Checker()

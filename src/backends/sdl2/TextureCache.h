@@ -16,9 +16,14 @@ class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) { }
 
+    // Also keeps each image as a run-length encoded surface, for blitting it straight into a
+    // software target (see Sdl2Renderer::SetDirectTarget). Set before the first image loads.
+    void KeepSurfaces(bool on) { _keepSurfaces = on; }
+
     struct Texture {
         SDL_Texture* texture = nullptr;
         bool opaque = false; // every texel has alpha 1: may be drawn without blending
+        SDL_Surface* surface = nullptr; // with KeepSurfaces: the same pixels, for direct blits
     };
 
     // What to draw a sprite with: no texture for a built-in sprite (a plain quad in its
@@ -34,9 +39,11 @@ private:
     struct Entry {
         TexturePtr texture; // null: the file failed
         bool opaque = false;
+        SurfacePtr surface;
     };
 
     SDL_Renderer* _renderer;
+    bool _keepSurfaces = false;
     std::map<std::string, Entry, std::less<>> _textures;
     TexturePtr _checker;
 };
