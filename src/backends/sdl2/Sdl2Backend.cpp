@@ -43,8 +43,8 @@ Sdl2Backend::Sdl2Backend(SdlRuntime runtime, Sdl2WindowOptions options, WindowPt
 {
     SDL_RendererInfo info {};
     if (SDL_GetRendererInfo(_renderer.get(), &info) == 0) {
-        _vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        LOG_INFO("Window renderer: ", info.name, _vsyncActive ? " with vsync" : " without vsync");
+        bool const vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        LOG_INFO("Window renderer: ", info.name, vsync ? " with vsync" : " without vsync");
     }
     if (_options.audio)
         _audio = std::make_shared<Sdl2AudioDevice>();

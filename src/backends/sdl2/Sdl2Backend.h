@@ -67,7 +67,6 @@ private:
     engine::DrawList _list;
     engine::World* _attached = nullptr;
     bool _closeRequested = false;
-    bool _vsyncActive = false;
 };
 
 } // namespace backends
