@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/TextMeasurer.h"
@@ -35,6 +37,19 @@ void Text::Draw(DrawContext& context)
     command.corners[3] = context.transform.Apply({ r.x, r.y + r.height });
     command.text = _text;
     command.style = style;
+    // The layout happens at the label's drawn scale: a label shrinking to nothing (a board
+    // scaling in from 0) has no size to lay out in yet.
+    Affine const& m = context.transform;
+    float const scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    if (scale < 0.01f) {
+        context.list.commands.pop_back();
+        return;
+    }
+    if (std::fabs(scale - 1) > 1e-4f) {
+        command.style.size *= scale;
+        command.style.outlineWidth *= scale;
+        command.style.shadowOffset = command.style.shadowOffset * scale;
+    }
     Color const c = DrawColor();
     command.color = c.WithAlpha(c.a * context.alpha);
 }
