@@ -76,6 +76,7 @@ public:
         _graph.objectById.Reset(static_cast<uint32_t>(std::min<size_t>(size / 32 + 64, 1u << 20)));
         _graph.objects.reserve(size / 24 + 16);
         _graph.values.reserve(size / 6 + 16);
+        _graph.classes.reserve(size / 512 + 8);
         _graph.memberNames.reserve(size / 64 + 16);
         _graph.memberTypes.reserve(size / 64 + 16);
         ReadHeader();
