@@ -22,6 +22,8 @@
 #endif
 
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <iostream>
 #include <memory>
 
@@ -203,7 +205,10 @@ int RunGame(AppOptions const& options)
         }
         return exitCode(0);
     }
-    auto window = backends::Sdl2Backend::Create();
+    backends::Sdl2WindowOptions windowOptions;
+    if (char const* renderer = std::getenv("SLOTS_RENDERER"))
+        windowOptions.gpu = std::string_view(renderer) == "gpu";
+    auto window = backends::Sdl2Backend::Create(windowOptions);
     if (window.IsError()) {
         std::cerr << "slots: cannot open a window (" << window.GetError().message << "); try --headless or --screenshot\n";
         return 1;

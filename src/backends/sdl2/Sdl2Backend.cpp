@@ -15,6 +15,14 @@ engine::Result<std::unique_ptr<Sdl2Backend>> Sdl2Backend::Create(Sdl2WindowOptio
 {
     // The phone's back key arrives as a key instead of ending the app.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // A 1280×720 screen of sprites draws in a few milliseconds in software, and the software
+    // path keeps the game small and quiet: a GL driver on a machine without a GPU (a software
+    // rasteriser) costs about 90 MB and a core and a half for the same picture. A GPU is used
+    // when asked for (SLOTS_RENDERER=gpu); SDL's own environment variables still win.
+    if (!options.gpu) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     auto runtime = SdlRuntime::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (runtime.IsError())
         return runtime.GetError();

@@ -23,6 +23,7 @@ struct Sdl2WindowOptions {
     engine::Vec2 logicalSize { 1280, 720 };
     bool vsync = true;
     bool audio = true; // false: the world keeps the device it has
+    bool gpu = false;  // draw through the GPU instead of in software
 };
 
 // The desktop game: a resizable window showing the fixed logical screen letterboxed, real
