@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bonus/BonusAnimate.h"
 #include "bonus/IBonusRewardData.h"
 #include "engine/event/Event.h"
 #include "engine/scene/Component.h"
@@ -10,8 +11,6 @@
 namespace engine {
 class Toggle;
 }
-
-class BonusAnimate;
 
 // A pickable object of a pick game: a toggle that, once pressed, cannot be pressed again
 // until the game closes it; opens its visual and reports the reward it hides. The visual is

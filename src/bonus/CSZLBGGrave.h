@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bonus/CSZLBGRewardTypes.h"
+#include "bonus/CSZLBGZombieHand.h"
 #include "engine/event/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
@@ -10,8 +11,6 @@
 namespace engine {
 class Toggle;
 }
-
-class CSZLBGZombieHand;
 
 // One grave: pressing it once opens it, raises a hand drawn from its templates and reports
 // the hand's reward. Closing it sends the hand back down.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bonus/CSZLBGReward.h"
 #include "bonus/CSZLBGRewardTypes.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
@@ -11,8 +12,6 @@
 namespace engine {
 class Image;
 }
-
-class CSZLBGReward;
 
 // A hand rising from an opened grave with one reward drawn from its templates. Sinking back
 // destroys it.

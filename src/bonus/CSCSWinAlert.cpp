@@ -1,0 +1,42 @@
+#include "bonus/CSCSWinAlert.h"
+
+#include "bonus/CSLFBGAlertBoard.h"
+#include "bonus/ResultWindowSteps.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "slots/engine/CSReels.h"
+
+void CSCSWinAlert::Appear(CSCSBonusGameSettings settings, std::function<void()> callback)
+{
+    _settings = settings;
+    _reward = settings.coins;
+    _paid = false;
+    if (auto* board = boardScript.Get()) {
+        board->SetMultiplier(settings.multiplier);
+        board->SetFreeSpins(settings.freeSpins);
+    }
+    CSAlertRewardAnim::Appear(std::move(callback));
+}
+
+void CSCSWinAlert::OnCollect()
+{
+    if (IsClosing() || !active() || _paid)
+        return;
+    auto* controller = reels.Get();
+    result_window::PayHeldSpinWin(controller, coinPanel.Get());
+    result_window::FeedFreeGamePanel(controller, _settings.freeSpins, _settings.multiplier);
+    if (controller)
+        controller->SetFreeGame(true);
+    else
+        LOG_ERROR("The award window ", Owner().Path(), " has no slot controller; its free spins are lost");
+    AddCoins();
+    engine::Handle<CSCSWinAlert> self(this);
+    Disappear([self] {
+        if (auto* window = self.Get())
+            if (auto* board = window->boardScript.Get()) {
+                board->SetMultiplier(0);
+                board->SetFreeSpins(0);
+                board->SetExpandWild(false);
+            }
+    });
+}

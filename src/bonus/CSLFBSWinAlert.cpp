@@ -1,0 +1,140 @@
+#include "bonus/CSLFBSWinAlert.h"
+
+#include "ads/IRewardedAds.h"
+#include "bonus/BonusGame.h"
+#include "bonus/CSLFBGAlertBoard.h"
+#include "bonus/CSLFBonusGame.h"
+#include "bonus/ResultWindowSteps.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "player/CSGameManager.h"
+#include "slots/engine/CSFreeGamePanel.h"
+#include "slots/engine/CSReels.h"
+
+void CSLFBSWinAlert::OpenAsQueued(std::function<void()> callback)
+{
+    _paid = false;
+    _freeSpinDoubled = false;
+    CSAlertRewardAnim::Appear(std::move(callback));
+}
+
+void CSLFBSWinAlert::Appear(std::function<void()> callback)
+{
+    auto* board = boardScript.Get();
+    if (auto* mill = bonusGame.Get()) {
+        _reward = mill->coins();
+        multiplier = mill->mulitplier();
+        freeSpins = mill->freeSpins();
+        if (board) {
+            board->SetMultiplier(multiplier);
+            board->SetFreeSpins(freeSpins);
+            auto* manager = CSGameManager::Instance();
+            board->SetExpandWild(manager && manager->expandWild);
+        }
+    } else if (auto* pick = bonusGameTreasure.Get()) {
+        _reward = pick->coins();
+        if (pick->multiplier() >= 1) {
+            multiplier = pick->multiplier();
+            if (board)
+                board->SetMultiplier(multiplier);
+        }
+        freeSpins = static_cast<int>(pick->freeSpins());
+        if (board)
+            board->SetFreeSpins(freeSpins);
+    } else {
+        LOG_ERROR("The result window ", Owner().Path(), " has no bonus game to show");
+        _reward = 0;
+    }
+    type = EarningType::FreeSpinsCoins;
+    OpenAsQueued(std::move(callback));
+}
+
+void CSLFBSWinAlert::Appear(int freespins, std::function<void()> callback)
+{
+    // NOTE: a scatter award carries no coins; a reward left from an earlier game must not be
+    // paid a second time.
+    _reward = 0;
+    freeSpins = freespins;
+    if (auto* board = boardScript.Get())
+        board->SetFreeSpins(freespins);
+    OpenAsQueued(std::move(callback));
+    type = EarningType::BonusGame;
+}
+
+void CSLFBSWinAlert::OnFreeSpin()
+{
+    LOG_DEBUG("REWARD");
+    if (_paid || _freeSpinDoubling || _freeSpinDoubled || IsClosing())
+        return;
+    auto* ads = IRewardedAds::Current();
+    if (!ads) {
+        LOG_WARNING("No rewarded advertisements in this build");
+        return;
+    }
+    _freeSpinDoubling = true;
+    engine::Handle<CSLFBSWinAlert> self(this);
+    ads->ShowAds(CSAdReason::Double, [self] {
+        auto* window = self.Get();
+        if (!window)
+            return;
+        window->_freeSpinDoubling = false;
+        // Collected or closed while the advertisement ran: the award is settled already.
+        if (window->_paid || window->IsClosing() || window->_freeSpinDoubled)
+            return;
+        window->_freeSpinDoubled = true;
+        int const doubled = 2 * window->freeSpins;
+        if (auto* board = window->boardScript.Get())
+            board->SetFreeSpins(doubled);
+        window->freeSpins = doubled;
+        window->type = EarningType::BonusGame;
+        window->EnableShareButton(true);
+    });
+}
+
+void CSLFBSWinAlert::OnCollect()
+{
+    if (IsClosing() || !active() || _paid)
+        return;
+    auto* controller = reels.Get();
+    PayHeldWin();
+    if (controller)
+        controller->SetSpins(freeSpins);
+    AddCoins();
+    if (controller) {
+        controller->SetFreeGame(freeSpins > 0);
+        if (auto* panel = dynamic_cast<CSLFFreeGamePanel*>(controller->freeGamePanel.Get()))
+            panel->SetMultiplier(multiplier);
+    } else {
+        LOG_ERROR("The result window ", Owner().Path(), " has no slot controller; its free spins are lost");
+    }
+    multiplier = 2;
+    engine::Handle<CSLFBSWinAlert> self(this);
+    Disappear([self] {
+        if (auto* window = self.Get())
+            window->Reset();
+    });
+}
+
+void CSLFBSWinAlert::PayHeldWin() { result_window::PayHeldSpinWin(reels.Get(), coinPanel.Get()); }
+
+void CSLFBSWinAlert::Reset()
+{
+    if (auto* board = boardScript.Get()) {
+        board->SetMultiplier(0);
+        board->SetFreeSpins(0);
+        board->SetExpandWild(false);
+    }
+    _reward = 0;
+    if (auto* mill = bonusGame.Get()) {
+        mill->SetCoins(0);
+        mill->SetMulitplier(0);
+        mill->SetFreeSpins(0);
+        mill->SetExpandWild(false);
+        mill->SetMillArrows(0);
+    } else if (auto* pick = bonusGameTreasure.Get()) {
+        pick->SetCoins(0);
+        pick->SetMultiplier(0);
+        pick->SetFreeSpins(0);
+        pick->SetEnable(false);
+    }
+}

@@ -1,0 +1,48 @@
+#include "bonus/CSZLBGWinAlert.h"
+
+#include "bonus/CSLFBGAlertBoard.h"
+#include "bonus/CSZLBonusGame.h"
+#include "bonus/ResultWindowSteps.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "slots/engine/CSReels.h"
+
+void CSZLBGWinAlert::Appear(std::function<void()> callback)
+{
+    auto* game = bonusGame.Get();
+    if (!game)
+        LOG_ERROR("The result window ", Owner().Path(), " has no graves game to show");
+    _reward = game ? game->coins : 0;
+    if (auto* board = boardScript.Get()) {
+        board->SetMultiplier(game ? game->multiplier : 0);
+        board->SetFreeSpins(game ? game->freeSpins : 0);
+    }
+    type = EarningType::BonusGame;
+    _paid = false;
+    CSAlertRewardAnim::Appear(std::move(callback));
+}
+
+void CSZLBGWinAlert::OnCollect()
+{
+    if (IsClosing() || !active() || _paid)
+        return;
+    auto* controller = reels.Get();
+    result_window::PayHeldSpinWin(controller, coinPanel.Get());
+    if (auto* game = bonusGame.Get())
+        // The free games play at the game's multiplier + 1.
+        result_window::FeedFreeGamePanel(controller, game->freeSpins, game->multiplier + 1);
+    if (controller)
+        controller->SetFreeGame(true);
+    else
+        LOG_ERROR("The result window ", Owner().Path(), " has no slot controller; its free spins are lost");
+    AddCoins();
+    engine::Handle<CSZLBGWinAlert> self(this);
+    Disappear([self] {
+        if (auto* window = self.Get())
+            if (auto* board = window->boardScript.Get()) {
+                board->SetMultiplier(0);
+                board->SetFreeSpins(0);
+                board->SetExpandWild(false);
+            }
+    });
+}

@@ -1,0 +1,35 @@
+#include "bonus/ResultWindowSteps.h"
+
+#include "player/EarningType.h"
+#include "slots/controls/CSBottomPanel.h"
+#include "slots/controls/ICoinBank.h"
+#include "slots/engine/CSFreeGamePanel.h"
+#include "slots/engine/CSReels.h"
+
+namespace result_window {
+
+void PayHeldSpinWin(CSReels* reels, ICoinBank* bank)
+{
+    if (!reels || !bank)
+        return;
+    auto* panel = reels->basePanel.Get();
+    if (!panel)
+        return;
+    double const held = panel->win();
+    if (held <= 0)
+        return;
+    bank->Add(held, EarningType::BonusGame, false);
+    panel->SetWin(0);
+}
+
+void FeedFreeGamePanel(CSReels* reels, int spins, std::optional<int> multiplier)
+{
+    if (!reels)
+        return;
+    reels->SetSpins(spins);
+    if (multiplier)
+        if (auto* panel = reels->freeGamePanel.Get())
+            panel->SetMultiplier(*multiplier);
+}
+
+} // namespace result_window
