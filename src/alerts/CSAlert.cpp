@@ -10,6 +10,8 @@
 #include "platform/ShareSheet.h"
 #include "online/CSGameDataAnalytics.h"
 #include "player/CSGameManager.h"
+#include "slots/engine/CSGlowAnimation.h"
+#include "slots/engine/SymbolFrames.h"
 #include "social/CSSoundManager.h"
 
 void CSAlert::Awake()
@@ -17,8 +19,10 @@ void CSAlert::Awake()
     _image = engine::Handle<engine::Image>(GetComponent<engine::Image>());
     if (auto* r = ribbon.Get())
         _ribbonWidth = r->Rect().Size().x;
-    if (auto* t = title.Get())
+    if (auto* t = title.Get()) {
         _title = engine::Handle<engine::GameObject>(t->Find("Title"));
+        _glowScript = engine::Handle<CSGlowAnimation>(t->GetComponentInChildren<CSGlowAnimation>(true));
+    }
     if (auto* b = board.Get())
         _board = engine::Handle<engine::GameObject>(b->Child(0));
     if (auto* t = _title.Get())
@@ -73,6 +77,8 @@ void CSAlert::CanvasStatus(bool on)
         inner->blocksRaycasts = on;
         inner->interactable = on;
     }
+    if (auto* glow = _glowScript.Get())
+        glow->SetEnable(on);
 }
 
 void CSAlert::Appear(std::function<void()> callback)
@@ -96,6 +102,10 @@ void CSAlert::Show()
     HideBoards();
     if (!_active)
         SetActive(true);
+    if (!fireworks.empty() && !_particle)
+        _particle = SpawnParticlePreset(Owner(), fireworks, 1);
+    if (auto* particle = _particle.Get())
+        particle->SetAsFirstSibling(); // behind the board, over the dimmed background
     auto& tweens = GetWorld().Tweens();
     if (auto* image = _image.Get()) {
         image->SetAlpha(0);

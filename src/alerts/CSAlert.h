@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class CSGlowAnimation;
+
 namespace engine {
 class CanvasGroup;
 class GameObject;
@@ -52,6 +54,7 @@ protected:
     float _ribbonWidth = 0;
     engine::Handle<engine::Image> _image;
     engine::Handle<engine::GameObject> _particle;
+    engine::Handle<CSGlowAnimation> _glowScript;
     engine::Vec3 _titleShowPosition;
     engine::Vec3 _boardShowPosition;
     bool _active = false;

@@ -18,14 +18,32 @@ void CSAlertRewardAnim::OnDestroy()
 
 void CSAlertRewardAnim::AppearWithReward(double reward, EarningType earningType, std::function<void()> callback)
 {
+    if (_busy && !_paid) {
+        // Overwriting the reward of a window still queued or open would lose it.
+        _waiting.push_back({ reward, earningType, std::move(callback) });
+        return;
+    }
     _reward = reward;
-    _paid = false;
     type = earningType;
     Appear(std::move(callback));
 }
 
+void CSAlertRewardAnim::Appear(std::function<void()> callback)
+{
+    // A new reward: it has been neither shown, doubled nor paid.
+    _busy = true;
+    _shown = false;
+    ++_showing;
+    _paid = false;
+    _doubled = false;
+    _doubling = false;
+    CSAlert::Appear(std::move(callback));
+}
+
 void CSAlertRewardAnim::Show()
 {
+    _busy = true;
+    _shown = true;
     EnableShareButton(false);
     if (auto* label = rewardLabel.Get())
         label->SetText("");
@@ -35,6 +53,8 @@ void CSAlertRewardAnim::Show()
 void CSAlertRewardAnim::ScaleActionCompleted()
 {
     CSAlert::ScaleActionCompleted();
+    if (_paid || IsClosing())
+        return; // collected while opening: the label shows the sum already
     AnimateRewardCoins(0, _reward);
 }
 
@@ -69,15 +89,45 @@ void CSAlertRewardAnim::OnCollect()
     if (IsClosing() || !active())
         return;
     AddCoins();
+    // Collected during the count: the label jumps to what was paid.
+    GetWorld().Tweens().Cancel(_countTween);
+    _countTween = {};
+    if (auto* label = rewardLabel.Get())
+        label->SetText(CSUtilities::LabelText(static_cast<float>(_reward), true, false));
     CSAlert::OnCollect();
     if (auto* manager = CSGameManager::Instance(); manager && manager->isTestGame)
         if (auto* stats = CSGameDataAnalytics::instance())
             stats->StartAutoSpin();
 }
 
+void CSAlertRewardAnim::Disappear(std::function<void()> callback)
+{
+    if (IsClosing())
+        return;
+    // Closed by some other way than collect (a close button, a timer): still pays, once.
+    if (_shown && !_paid)
+        AddCoins();
+    engine::Handle<CSAlertRewardAnim> self(this);
+    unsigned const showing = _showing;
+    CSAlert::Disappear([self, showing, callback = std::move(callback)] {
+        if (callback)
+            callback();
+        auto* window = self.Get();
+        if (!window || window->_showing != showing)
+            return;
+        window->_busy = false;
+        window->_shown = false;
+        if (!window->_waiting.empty()) {
+            Waiting next = std::move(window->_waiting.front());
+            window->_waiting.pop_front();
+            window->AppearWithReward(next.reward, next.type, std::move(next.callback));
+        }
+    });
+}
+
 void CSAlertRewardAnim::OnDouble()
 {
-    if (_paid || _doubling || IsClosing())
+    if (_paid || _doubled || _doubling || IsClosing() || !active())
         return;
     auto* ads = IRewardedAds::Current();
     if (!ads) {
@@ -86,14 +136,16 @@ void CSAlertRewardAnim::OnDouble()
     }
     _doubling = true;
     engine::Handle<CSAlertRewardAnim> self(this);
-    ads->ShowAds(CSAdReason::Double, [self] {
+    unsigned const showing = _showing;
+    ads->ShowAds(CSAdReason::Double, [self, showing] {
         auto* window = self.Get();
-        if (!window)
+        if (!window || window->_showing != showing)
             return;
         window->_doubling = false;
         // Collected or closed while the advertisement ran: the reward is settled already.
-        if (window->_paid || window->IsClosing())
+        if (window->_paid || window->IsClosing() || !window->active())
             return;
+        window->_doubled = true;
         window->AnimateRewardCoins(window->_reward, 2 * window->_reward);
         window->_reward *= 2;
         window->EnableShareButton(true);

@@ -2,6 +2,7 @@
 
 #include "alerts/CSAlert.h"
 #include "alerts/CSAlertsManager.h"
+#include "ads/RewardedAdsStandIn.h"
 #include "app/GameContent.h"
 #include "app/ui/Panels.h"
 #include "app/ui/UiKit.h"
@@ -139,6 +140,7 @@ void BuildStart(engine::Scene& scene, GameContent const& content)
     settings.cashbackPercent = content.cashbackPercent;
     services.AddComponent<CSGameManager>();
     services.AddComponent<CSAlertsManager>();
+    services.AddComponent<RewardedAdsStandIn>();
     services.AddComponent<CSSoundManager>();
     services.AddComponent<CSFindMatchManager>();
     services.AddComponent<FirebaseManager>();

@@ -8,6 +8,7 @@ class CSAlert;
 class CSAlertRewardAnim;
 class CSBigWinAlert;
 class CSLevelUpAlert;
+class CSZLGambleAlert;
 class ICoinBank;
 
 namespace engine {
@@ -29,11 +30,17 @@ struct WindowParts {
 WindowParts BuildAlert(CSAlert& alert, std::string const& title, engine::Vec2 boardSize);
 
 CSAlertRewardAnim& RewardWindow(engine::GameObject& parent, std::string name, std::string const& title, ICoinBank* bank);
+// The big-win window: rays, falling coins, the BIG / HUGE / MEGA stage titles and the count,
+// Collect, Double (a rewarded video) and Share. Its object is off until a big win opens it.
 CSBigWinAlert& BigWinWindow(engine::GameObject& parent, ICoinBank* bank);
 CSLevelUpAlert& LevelUpWindow(engine::GameObject& parent, ICoinBank* bank);
+CSZLGambleAlert& GambleWinWindow(engine::GameObject& parent, ICoinBank* bank);
 // The store until coin packs can be bought: says so and closes.
 CSAlert& PlaceholderStore(engine::GameObject& parent);
 
 engine::Button& CollectButton(engine::GameObject& layout, CSAlert& alert, std::string const& caption = "COLLECT");
+// Double (with the video icon) and Share in one place of the row: the reward window shows
+// one or the other ("Layout/Double", "Layout/Share").
+void DoubleAndShareButtons(engine::GameObject& layout, CSAlertRewardAnim& alert, engine::Vec2 position);
 
 } // namespace ui

@@ -1,11 +1,18 @@
 #include "slots/engine/CSPaylineRenderer.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/time/Scheduler.h"
+#include "engine/tween/Tweener.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Polyline.h"
+#include "engine/ui/Text.h"
+#include "player/CSUtilities.h"
 #include "slots/engine/CSLine.h"
 #include "slots/engine/CSPayline.h"
 #include "slots/engine/CSSymbol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -90,10 +97,74 @@ void CSPaylineRenderer::Appear(const CSPayline& payline)
     drawer->SetEnabled(true);
 }
 
+void CSPaylineRenderer::Appear(const CSPayline& payline, float duration, std::function<void()> callback)
+{
+    Appear(payline);
+    if (!callback)
+        return;
+    GetWorld().Timers().After(duration, std::move(callback), { this });
+}
+
 void CSPaylineRenderer::Disappear()
 {
     if (auto* drawer = line.Get()) {
         drawer->SetEnabled(false);
         drawer->SetPoints({});
     }
+    if (auto* badge = _badge.Get())
+        badge->SetActive(false);
+}
+
+void CSPaylineRenderer::EnsureBadge()
+{
+    if (_badge)
+        return;
+    // Beside the line's drawer, not under it: the badge is drawn over every reel.
+    engine::GameObject* parent = Owner().Parent() ? Owner().Parent() : &Owner();
+    auto& badge = parent->CreateChild("LineBadge");
+    badge.Rect().anchorMin = badge.Rect().anchorMax = { 0.5f, 0.5f };
+    badge.Rect().pivot = { 0.5f, 0.5f };
+    badge.Rect().SetSize({ 150, 58 });
+    auto& back = badge.AddComponent<engine::Image>();
+    back.SetSprite("ui/counter_box");
+    back.type = engine::ImageType::Sliced;
+    back.raycastTarget = false;
+    auto& label = badge.CreateChild("Text");
+    label.Rect().Stretch();
+    auto& text = label.AddComponent<engine::Text>();
+    text.SetGradientPreset("Gold");
+    text.style.size = 21;
+    text.style.lineSpacing = 0.9f;
+    text.style.autoShrink = true;
+    text.raycastTarget = false;
+    _badge = engine::Handle<engine::GameObject>(&badge);
+    _badgeText = engine::Handle<engine::Text>(&text);
+    badge.SetActive(false);
+}
+
+void CSPaylineRenderer::ShowBadge(const CSPayline& payline, double coins)
+{
+    if (!payline.line || payline.count() == 0)
+        return;
+    EnsureBadge();
+    auto* badge = _badge.Get();
+    if (!badge)
+        return;
+    CSCell const last = (*payline.line)[std::min(payline.count(), payline.line->count()) - 1];
+    size_t const index = static_cast<size_t>(last.column * height + last.row);
+    engine::Vec2 anchor = index < cells.size() ? cells[index] : engine::Vec2 {};
+    // The anchors are relative to the board's centre, as the badge's place is.
+    engine::Vec2 const board = Rect().Size();
+    anchor.y = std::clamp(anchor.y - 38.0f, -board.y / 2 + 30, board.y / 2 - 30);
+    badge->Rect().anchoredPosition = anchor;
+    if (auto* text = _badgeText.Get()) {
+        text->SetText("LINE " + std::to_string(payline.line->number) + "\n" + std::string(engine::Text::kCoinSprite) + " " +
+            CSUtilities::FormatNumberWithSpaces(coins));
+        text->SetTextColor(engine::Color::White());
+        text->SetGradientPreset("Gold");
+    }
+    badge->SetActive(true);
+    badge->SetAsLastSibling();
+    badge->Rect().localScale = { 0.5f, 0.5f };
+    GetWorld().Tweens().Scale(*badge, 1.0f, 0.25f).SetEase(engine::Ease::OutBack);
 }

@@ -90,8 +90,8 @@ void CSReelsAnimation::StartPayline(CSPayline& payline, float multiplier)
 {
     if (payline.type == CSSymbolType::Symbol_Bonus)
         BonusPayline(payline);
-    else if (payline.type == CSSymbolType::SymbolScatter && !payline.line)
-        ScatterPayline(payline);
+    else if (payline.type == CSSymbolType::SymbolScatter)
+        ScatterPayline(payline); // the scatters animate; no line is drawn through them
     else
         SetPayLineRenderer(payline);
     for (auto const& handle : payline.symbols)
@@ -123,8 +123,12 @@ void CSReelsAnimation::SetPayLineRenderer(CSPayline& payline)
     auto* controller = _reels.Get();
     int const reelCount = controller ? static_cast<int>(controller->reels.size()) : 5;
     int const n = std::clamp(payline.count(), 0, reelCount);
+    // The reels are their parent's children in reverse order (the last reel first), so this
+    // draws the line over the reels after the run and under the run's own symbols.
     renderer->Owner().SetSiblingIndex(reelCount - n);
     renderer->Appear(payline);
+    if (controller && !controller->lines.empty())
+        renderer->ShowBadge(payline, payline.win * controller->TotalBet() / static_cast<double>(controller->lines.size()));
 }
 
 void CSReelsAnimation::ScatterPayline(CSPayline& line)
