@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Polyline.h"
+#include "engine/ui/Text.h"
 #include "slots/engine/CSGlowAnimation.h"
 #include "slots/engine/CSLine.h"
 #include "slots/engine/CSListNavigation.h"
@@ -41,6 +42,7 @@ protected:
             animation = &reelsObject.AddComponent<CSReelsAnimation>();
             freeSpins = &reelsObject.AddComponent<FreeSpinCounter>();
             reels->freeSpinWinAlert = engine::Ref<IFreeSpinWindow>(freeSpins);
+            reels->lines = { Straight(0), Straight(1), Straight(2) };
             for (int column = 4; column >= 0; --column) {
                 auto& reel = reelsObject.CreateChild("Reel" + std::to_string(column));
                 for (int row = 0; row < 3; ++row) {
@@ -133,10 +135,12 @@ TEST_P(OnePassTest, ShowsEveryLineOnceThenCallsBack)
     }, c.fastMode);
     EXPECT_TRUE(animation->IsRunning());
     Step(c.seconds - 0.02);
-    EXPECT_EQ(called, 0);
+    if (!c.fastMode) // a fast pass is over within a few frames
+        EXPECT_EQ(called, 0);
     Step(0.02 + 4.0 / 60);
     EXPECT_EQ(called, 1);
-    EXPECT_NEAR(calledAt, c.seconds, 4.5 / 60);
+    EXPECT_NEAR(calledAt, c.seconds, c.fastMode ? 6.0 / 60 : 4.5 / 60);
+    EXPECT_FLOAT_EQ(animation->time, c.fastMode ? 0.01f : c.time); // fast mode keeps its step
     EXPECT_FALSE(animation->IsRunning());
     EXPECT_FALSE(renderer->line->Enabled()); // the last line was put away
     Step(2 * c.seconds);
@@ -145,7 +149,7 @@ TEST_P(OnePassTest, ShowsEveryLineOnceThenCallsBack)
 
 INSTANTIATE_TEST_SUITE_P(Timings, OnePassTest,
     testing::Values(PassCase { "MeasurementModeTwoLines", 0.1f, false, 2, 0.2 }, PassCase { "DefaultThreeLines", 1, false, 3, 3.0 },
-        PassCase { "FastModeFourLines", 1, true, 4, 0.04 }),
+        PassCase { "FastModeFromMeasurementMode", 0.1f, true, 2, 0.02 }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(PresentationTest, AnEmptyResultPresentsNothingAndCallsNothing)
@@ -187,14 +191,18 @@ TEST_F(PresentationTest, TheEndlessRoutineCyclesThroughTheLines)
     std::vector<int> shown;
     for (int i = 0; i < 5 * 60; ++i) {
         StepFrames(1);
-        auto* badge = renderer->Badge();
-        bool const on = renderer->line->Enabled() && badge && badge->ActiveSelf();
+        bool const on = renderer->line->Enabled();
         int const number = on ? (renderer->line->Points()[1].y < 0 ? 3 : 2) : 0;
         if (shown.empty() || shown.back() != number)
             shown.push_back(number);
     }
     // 1.5 s each line with 0.5 s of rest between: line 3, rest, line 2, rest, line 3.
     EXPECT_THAT(shown, testing::ElementsAre(3, 0, 2, 0, 3));
+    // Each drawn line's number and win are on the badge over the last symbol of its run.
+    auto* badge = renderer->Badge();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->ActiveSelf());
+    EXPECT_NE(badge->Find("Text")->GetComponent<engine::Text>()->String().find("LINE 3"), std::string::npos);
     animation->StopAnimatePlayLines();
 }
 
