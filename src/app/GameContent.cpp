@@ -1,6 +1,7 @@
 #include "app/GameContent.h"
 
 #include "slots/machines/MachineLoader.h"
+#include "social/SoundList.h"
 
 #include <algorithm>
 #include <fstream>
@@ -16,6 +17,11 @@ engine::Result<GameContent> LoadGameContent(std::filesystem::path const& directo
         content.machines.push_back(std::make_shared<const MachineDefinition>(std::move(machine)));
     std::stable_sort(content.machines.begin(), content.machines.end(),
         [](auto const& a, auto const& b) { return a->openLevel < b->openLevel; });
+
+    auto sounds = LoadSoundList(directory / "sounds" / "list.json");
+    if (sounds.IsError())
+        return sounds.GetError();
+    content.sounds = std::move(sounds).Value();
 
     auto const gameFile = directory / "game.json";
     std::ifstream in(gameFile);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Result.h"
 #include "slots/machines/MachineDefinition.h"
+#include "social/Sound.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@ struct GameContent {
     int highLevelNumber = 1000000;
     float holdDuration = 1.1f;
     float cashbackPercent = 8;
+    std::vector<Sound> sounds; // data/sounds/list.json
 
     std::shared_ptr<const MachineDefinition> Find(std::string const& name) const
     {

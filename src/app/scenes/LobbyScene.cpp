@@ -5,6 +5,7 @@
 #include "ads/RewardedAdsStandIn.h"
 #include "app/GameContent.h"
 #include "app/ui/Panels.h"
+#include "app/ui/SettingsPanels.h"
 #include "app/ui/UiKit.h"
 #include "app/ui/Windows.h"
 #include "slots/controls/CSTopPanel.h"
@@ -20,6 +21,7 @@
 #include "online/CSGameBackData.h"
 #include "online/CSRemoteConfigManager.h"
 #include "online/FirebaseManager.h"
+#include "platform/UrlOpener.h"
 #include "player/CSGameManager.h"
 #include "player/CSGameSettings.h"
 #include "slots/controls/CSBankCoinPanel.h"
@@ -39,16 +41,6 @@ std::string Lower(std::string text)
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
-
-// Escape in the lobby ends the game.
-class LobbyKeys final : public engine::Component {
-protected:
-    void Update() override
-    {
-        if (GetWorld().GetInput().GetKeyDown(engine::Key::Escape))
-            GetWorld().Quit();
-    }
-};
 
 // A short line over the lobby ("Reach level 3 to open Seven Slots"), fading away.
 void Toast(engine::GameObject& parent, std::string const& text)
@@ -124,7 +116,8 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
     auto& windows = Layer(nullptr, "Windows", 100);
     auto& store = PlaceholderStore(windows);
     top.panel->store = engine::Ref<IStoreWindow>(&store, dynamic_cast<IStoreWindow*>(&store));
-    windows.AddComponent<LobbyKeys>();
+    // Escape closes what is open, else asks whether to quit.
+    ui::RouteBackKey(windows, nullptr);
 
     if (auto* sound = CSSoundManager::instance())
         sound->PlayMusic("music/lobby");
@@ -138,13 +131,15 @@ void BuildStart(engine::Scene& scene, GameContent const& content)
     auto& services = world.CreateObject("Services");
     auto& settings = services.AddComponent<CSGameSettings>();
     settings.cashbackPercent = content.cashbackPercent;
-    services.AddComponent<CSGameManager>();
+    auto& manager = services.AddComponent<CSGameManager>();
+    manager.openUrl = [](std::string const& url) { (void)platform::OpenUrl(url); };
     services.AddComponent<CSAlertsManager>();
     services.AddComponent<RewardedAdsStandIn>();
-    services.AddComponent<CSSoundManager>();
+    services.AddComponent<CSSoundManager>().sounds = content.sounds;
     services.AddComponent<CSFindMatchManager>();
     services.AddComponent<FirebaseManager>();
     services.AddComponent<RemoteConfig::CSRemoteConfigManager>();
+    BuildExitDialog(world);
 
     auto& canvas = Layer(nullptr, "Canvas", 0);
     Picture(canvas, "Background", "ui/lobby_background", Centre({}, { 1280, 720 }));

@@ -4,6 +4,7 @@
 #include "alerts/CSBigWinAlert.h"
 #include "app/GameContent.h"
 #include "app/ui/Panels.h"
+#include "app/ui/SettingsPanels.h"
 #include "app/ui/UiKit.h"
 #include "app/ui/Windows.h"
 #include "content/LoadSceneName.h"
@@ -82,20 +83,6 @@ protected:
         if (GetWorld().GetInput().GetKeyDown(engine::Key::Space))
             if (auto* spin = button.Get())
                 spin->Press();
-    }
-};
-
-// Escape leaves the machine (the phone's back key) when no window is open.
-class BackKey final : public engine::Component {
-public:
-    engine::Handle<CSTopPanel> top;
-
-protected:
-    void Update() override
-    {
-        if (GetWorld().GetInput().GetKeyDown(engine::Key::Escape))
-            if (auto* panel = top.Get())
-                panel->OnLobby("GameLobby");
     }
 };
 
@@ -327,8 +314,12 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     top.panel->store = engine::Ref<IStoreWindow>(&store, dynamic_cast<IStoreWindow*>(&store));
 
     BuildInfoBoard(windows, machine, dynamic_cast<CSLFTopPanel*>(top.panel));
-    auto& back = windows.AddComponent<BackKey>();
-    back.top = engine::Handle<CSTopPanel>(top.panel);
+    // Escape closes what is open, else leaves the machine (the phone's back key).
+    engine::Handle<CSTopPanel> topHandle(top.panel);
+    ui::RouteBackKey(windows, [topHandle] {
+        if (auto* panel = topHandle.Get())
+            panel->OnLobby("GameLobby");
+    });
 
     std::string music = "music/" + machine.name;
     std::transform(music.begin(), music.end(), music.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

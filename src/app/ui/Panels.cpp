@@ -1,6 +1,7 @@
 #include "app/ui/Panels.h"
 
 #include "app/GameContent.h"
+#include "app/ui/SettingsPanels.h"
 #include "app/ui/UiKit.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -84,6 +85,8 @@ TopPanelParts BuildTopPanel(engine::GameObject& parent, std::string const& kind,
                 p->OnInfo();
         });
     }
+    // The menu (sound, settings, contact) between the information and the store buttons.
+    BuildSettings(bar, Centre({ 985 - 640, 4 }, { 60, 60 }), isLobby);
     panel.coinPanel = engine::Handle<CSBankCoinPanel>(&bank);
     panel.xpPanel = engine::Handle<CSExperiencePanel>(&xp);
     return { &panel, &bank, &xp, &bar };

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "social/CSSoundManager.h"
+#include "social/CSButtonTap.h"
 
 namespace ui {
 
@@ -66,10 +66,8 @@ engine::Text& Label(engine::GameObject& parent, std::string name, std::string te
 
 void AddClickSound(engine::Button& button)
 {
-    button.onClick.SubscribeForever([] {
-        if (auto* sound = CSSoundManager::instance())
-            sound->Play("click");
-    }, &button);
+    if (!button.GetComponent<CSButtonTap>())
+        button.Owner().AddComponent<CSButtonTap>();
 }
 
 engine::Button& Button(engine::GameObject& parent, std::string name, std::string const& sprite, Place place, std::function<void()> onClick,

@@ -39,7 +39,7 @@ engine::Text& Label(engine::GameObject& parent, std::string name, std::string te
 // A button with a sprite (its pressed look as the tint) and an optional caption.
 engine::Button& Button(engine::GameObject& parent, std::string name, std::string const& sprite, Place place, std::function<void()> onClick,
     std::string const& caption = {}, float captionSize = 26);
-// Plays the click sound on every press of the button.
+// Plays the tap sound on every press of the button (once, however often it is asked).
 void AddClickSound(engine::Button& button);
 
 // The root of a screen layer: covers the screen, drawn by sorting order.

@@ -32,7 +32,7 @@ bool IsTestGame()
     return manager && manager->isTestGame;
 }
 
-void Sound(char const* name, bool play)
+void ReelSound(char const* name, bool play)
 {
     if (auto* sound = CSSoundManager::instance()) {
         if (play)
@@ -205,8 +205,8 @@ void CSReels::Spin()
     if (auto* animation = _reelAnimation.Get())
         animation->StopAnimatePlayLines();
     panel->SetWin(0);
-    Sound("spin_start", true);
-    Sound("reel_spin", true);
+    ReelSound("spin_start", true);
+    ReelSound("reel_spin", true);
 
     engine::Handle<CSReels> self(this);
     for (size_t i = 0; i < reels.size(); ++i) {
@@ -228,8 +228,8 @@ void CSReels::Spin()
 
 void CSReels::OnReelsStopped()
 {
-    Sound("reel_spin", false);
-    Sound("spin_stop", true);
+    ReelSound("reel_spin", false);
+    ReelSound("spin_stop", true);
     engine::Handle<CSReels> self(this);
     auto findLines = [self] {
         if (auto* controller = self.Get())
@@ -299,7 +299,7 @@ void CSReels::CalculateResult(PaylineList paylines)
     double const lineBet = lines.empty() ? 0 : panel->totalBet() / static_cast<double>(lines.size());
     double const win = CSFindMatchManager::WinAmountForPaylines(paylines, lineBet);
     if (win > 0)
-        Sound("Win_1", true);
+        ReelSound("Win_1", true);
 
     if (_freeGame) {
         if (auto* free = freeGamePanel.Get())
