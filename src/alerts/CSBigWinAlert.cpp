@@ -215,6 +215,14 @@ std::shared_ptr<engine::AnimatorController const> CSBigWinAlert::DefaultControll
                 std::string const path = std::string("Content/Stage/") + stage;
                 clip.Track(path, AnimProperty::Active).HoldKey(0, std::string_view(stage) == shown ? 1.0f : 0.0f);
             }
+            // The opening's last pose, held exactly: a board left a hair off its full size
+            // would be drawn scaled for as long as the window is open.
+            clip.Track("Content", AnimProperty::ScaleX).HoldKey(0, 1);
+            clip.Track("Content", AnimProperty::ScaleY).HoldKey(0, 1);
+            clip.Track("Content", AnimProperty::Alpha).HoldKey(0, 1);
+            clip.Track("Rays", AnimProperty::ScaleX).HoldKey(0, 1);
+            clip.Track("Rays", AnimProperty::ScaleY).HoldKey(0, 1);
+            clip.Track("Shade", AnimProperty::Alpha).HoldKey(0, 1);
             std::string const path = std::string("Content/Stage/") + shown;
             clip.Track(path, AnimProperty::ScaleX).Key(0, 2.2f, Ease::OutBack).Key(0.45f, 1);
             clip.Track(path, AnimProperty::ScaleY).Key(0, 2.2f, Ease::OutBack).Key(0.45f, 1);

@@ -6,6 +6,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "slots/engine/CSReel.h"
+#include "slots/engine/CSReels.h"
+#include "slots/engine/CSSymbolType.h"
 
 #include <fstream>
 #include <iostream>
@@ -56,7 +59,8 @@ bool Compare(nlohmann::json const& actual, std::string const& op, std::string co
 
 engine::Result<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::string const& text, std::string const& name)
 {
-    static char const* const verbs[] = { "wait", "tap", "hold", "key", "wait-for", "wait-scene", "screenshot", "dump", "expect", "log", "quit" };
+    static char const* const verbs[] = { "wait", "tap", "hold", "key", "wait-for", "wait-scene", "screenshot", "dump", "expect", "log", "quit",
+        "force-reels" };
     std::vector<Command> commands;
     std::istringstream in(text);
     std::string line;
@@ -87,6 +91,13 @@ engine::Result<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::stri
             : command.verb == "hold" ? 2 : command.verb == "expect" ? 3 : 0;
         if (command.args.size() < needed)
             return engine::Error::Make(name + ":" + std::to_string(number) + ": '" + command.verb + "' needs " + std::to_string(needed) + " argument(s)");
+        if (command.verb == "force-reels") {
+            if (command.args.size() != 1 && command.args.size() != 5)
+                return engine::Error::Make(name + ":" + std::to_string(number) + ": 'force-reels' takes one symbol kind or five");
+            for (auto const& kind : command.args)
+                if (!ParseSymbolType(kind))
+                    return engine::Error::Make(name + ":" + std::to_string(number) + ": unknown symbol kind '" + kind + "'");
+        }
         if (command.verb == "key" && KeyByName(command.args[0]) == engine::Key::Unknown)
             return engine::Error::Make(name + ":" + std::to_string(number) + ": unknown key '" + command.args[0] + "'");
         commands.push_back(std::move(command));
@@ -231,6 +242,8 @@ bool ScriptRunner::RunOne(Command const& command)
     }
     if (command.verb == "expect")
         return Expect(command);
+    if (command.verb == "force-reels")
+        return ForceReels(command);
     if (command.verb == "log") {
         LOG_INFO("script: ", command.args.empty() ? "" : command.args[0]);
         return true;
@@ -240,6 +253,32 @@ bool ScriptRunner::RunOne(Command const& command)
         world.Quit();
         return true;
     }
+    return true;
+}
+
+bool ScriptRunner::ForceReels(Command const& command)
+{
+    // Every later roll of reel c shows only kinds[c] (one kind: every reel), until the screen goes.
+    CSReels* reels = nullptr;
+    if (auto* scene = GetWorld().Scenes().ActiveScene())
+        for (auto const& root : scene->Roots())
+            if (!reels)
+                reels = root->GetComponentInChildren<CSReels>();
+    if (!reels || reels->reels.empty()) {
+        Fail(command, "no slot machine on screen");
+        return true;
+    }
+    CS2DBoolArray enabled;
+    enabled.l0.push_back({ { true, true, true, true, true } });
+    for (auto const& handle : reels->reels) {
+        auto* reel = handle.Get();
+        if (!reel)
+            continue;
+        size_t const which = command.args.size() == 1 ? 0 : static_cast<size_t>(reel->_column);
+        std::vector<CSSymbolPercent> const only { { 1, *ParseSymbolType(command.args[which]) } };
+        reel->_reelRandom = CSReelRandom(only, enabled, reel->_column);
+    }
+    LOG_INFO("script: reels forced to ", command.args.size() == 1 ? command.args[0] : "five kinds");
     return true;
 }
 

@@ -22,6 +22,7 @@ namespace app {
 //   dump [FILE] [probe ...]       state probes as JSON (stdout without FILE, all without names)
 //   expect PROBE OP VALUE         OP one of == != < <= > >=; a failed check ends with exit 1
 //   log TEXT                      a line in the log
+//   force-reels KIND [x4]         the machine's reels show only this kind (or reel by reel)
 //   quit                          end the game (exit code 0 unless a check failed)
 //
 // Blank lines and lines starting with '#' are skipped. A step that cannot run (unknown object,
@@ -52,6 +53,7 @@ private:
     bool RunOne(Command const& command);  // false while the command is still waiting
     void Fail(Command const& command, std::string const& why);
     bool Expect(Command const& command);
+    bool ForceReels(Command const& command);
 
     std::vector<Command> _commands;
     size_t _next = 0;

@@ -191,8 +191,8 @@ CSBigWinAlert& BigWinWindow(engine::GameObject& parent, ICoinBank* bank)
         label.Owner().SetActive(false);
     }
 
-    Picture(plate.Owner(), "Coin", "ui/icon_coin_large", Centre({ 0, 92 }, { 84, 84 }));
-    auto& reward = Label(plate.Owner(), "Reward", "", Centre({ 0, 10 }, { 600, 96 }), 82, "Gold");
+    Label(plate.Owner(), "Caption", "YOU WON", Centre({ 0, 92 }, { 400, 40 }), 30, "Silver");
+    auto& reward = Label(plate.Owner(), "Reward", "", Centre({ 0, 22 }, { 600, 100 }), 84, "Gold");
     reward.style.shadow = engine::Color::Rgb(0x2A0A00, 0.8f);
     window.rewardLabel = engine::Handle<engine::Text>(&reward);
 

@@ -88,13 +88,24 @@ void CSPaylineRenderer::Appear(const CSPayline& payline)
     auto* drawer = line.Get();
     if (!drawer || payline.count() == 0)
         return;
-    drawer->SetPoints(SetPositions(payline));
+    auto points = SetPositions(payline);
+    drawer->SetPoints(points);
+    engine::Color colour = drawer->color;
     if (payline.line) {
-        engine::Color const colour = payline.line->color;
+        colour = payline.line->color;
         drawer->color = colour;
-        drawer->glowColor = colour.WithAlpha(0.35f);
+        drawer->glowColor = colour.WithAlpha(0.45f);
     }
     drawer->SetEnabled(true);
+    // A bright core down the middle of the coloured line makes it read on any symbol.
+    EnsureCore();
+    if (auto* core = _core.Get()) {
+        core->width = std::max(2.0f, drawer->width * 0.36f);
+        core->join = drawer->join;
+        core->color = engine::Color::Lerp(colour, engine::Color::White(), 0.65f);
+        core->SetPoints(std::move(points));
+        core->SetEnabled(true);
+    }
 }
 
 void CSPaylineRenderer::Appear(const CSPayline& payline, float duration, std::function<void()> callback)
@@ -105,12 +116,24 @@ void CSPaylineRenderer::Appear(const CSPayline& payline, float duration, std::fu
     GetWorld().Timers().After(duration, std::move(callback), { this });
 }
 
+void CSPaylineRenderer::EnsureCore()
+{
+    if (_core || !line)
+        return;
+    auto& object = line->Owner().CreateChild("Core");
+    object.Rect().Stretch();
+    auto& core = object.AddComponent<engine::Polyline>();
+    core.SetEnabled(false);
+    _core = engine::Handle<engine::Polyline>(&core);
+}
+
 void CSPaylineRenderer::Disappear()
 {
-    if (auto* drawer = line.Get()) {
-        drawer->SetEnabled(false);
-        drawer->SetPoints({});
-    }
+    for (auto* drawer : { line.Get(), _core.Get() })
+        if (drawer) {
+            drawer->SetEnabled(false);
+            drawer->SetPoints({});
+        }
     if (auto* badge = _badge.Get())
         badge->SetActive(false);
 }
@@ -124,7 +147,7 @@ void CSPaylineRenderer::EnsureBadge()
     auto& badge = parent->CreateChild("LineBadge");
     badge.Rect().anchorMin = badge.Rect().anchorMax = { 0.5f, 0.5f };
     badge.Rect().pivot = { 0.5f, 0.5f };
-    badge.Rect().SetSize({ 150, 58 });
+    badge.Rect().SetSize({ 230, 48 }); // the box's own height: its borders fill it
     auto& back = badge.AddComponent<engine::Image>();
     back.SetSprite("ui/counter_box");
     back.type = engine::ImageType::Sliced;
@@ -133,8 +156,7 @@ void CSPaylineRenderer::EnsureBadge()
     label.Rect().Stretch();
     auto& text = label.AddComponent<engine::Text>();
     text.SetGradientPreset("Gold");
-    text.style.size = 21;
-    text.style.lineSpacing = 0.9f;
+    text.style.size = 24;
     text.style.autoShrink = true;
     text.raycastTarget = false;
     _badge = engine::Handle<engine::GameObject>(&badge);
@@ -155,10 +177,11 @@ void CSPaylineRenderer::ShowBadge(const CSPayline& payline, double coins)
     engine::Vec2 anchor = index < cells.size() ? cells[index] : engine::Vec2 {};
     // The anchors are relative to the board's centre, as the badge's place is.
     engine::Vec2 const board = Rect().Size();
-    anchor.y = std::clamp(anchor.y - 38.0f, -board.y / 2 + 30, board.y / 2 - 30);
+    anchor.y = std::clamp(anchor.y - 50.0f, -board.y / 2 + 26, board.y / 2 - 26);
+    anchor.x = std::clamp(anchor.x, -board.x / 2 + 117, board.x / 2 - 117);
     badge->Rect().anchoredPosition = anchor;
     if (auto* text = _badgeText.Get()) {
-        text->SetText("LINE " + std::to_string(payline.line->number) + "\n" + std::string(engine::Text::kCoinSprite) + " " +
+        text->SetText("LINE " + std::to_string(payline.line->number) + "   " + std::string(engine::Text::kCoinSprite) + " " +
             CSUtilities::FormatNumberWithSpaces(coins));
         text->SetTextColor(engine::Color::White());
         text->SetGradientPreset("Gold");

@@ -44,7 +44,9 @@ protected:
 private:
     void ScaleBoard();
     void EnsureBadge();
+    void EnsureCore();
 
     engine::Handle<engine::GameObject> _badge;
     engine::Handle<engine::Text> _badgeText;
+    engine::Handle<engine::Polyline> _core;
 };

@@ -124,8 +124,9 @@ void CSReelsAnimation::SetPayLineRenderer(CSPayline& payline)
     int const reelCount = controller ? static_cast<int>(controller->reels.size()) : 5;
     int const n = std::clamp(payline.count(), 0, reelCount);
     // The reels are their parent's children in reverse order (the last reel first), so this
-    // draws the line over the reels after the run and under the run's own symbols.
-    renderer->Owner().SetSiblingIndex(reelCount - n);
+    // draws the line over the reels after the run and under the run's own symbols; a screen
+    // whose symbols are opaque tiles draws it over every reel instead.
+    renderer->Owner().SetSiblingIndex(lineOverSymbols ? reelCount : reelCount - n);
     renderer->Appear(payline);
     if (controller && !controller->lines.empty())
         renderer->ShowBadge(payline, payline.win * controller->TotalBet() / static_cast<double>(controller->lines.size()));

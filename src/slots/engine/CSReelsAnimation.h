@@ -19,6 +19,7 @@ class CSReelsAnimation : public engine::Component, public IReelsAnimation {
 public:
     engine::Handle<CSPaylineRenderer> paylineRenderer;
     float time = 1;
+    bool lineOverSymbols = false; // draw the line over the run's symbols too
 
     void StartAnimatePlayLines(PaylineList paylines, std::function<void()> callback, bool fastMode) override;
     void StopAnimatePlayLines() override;
