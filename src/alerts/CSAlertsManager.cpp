@@ -1,10 +1,22 @@
 #include "alerts/CSAlertsManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Probes.h"
+#include "engine/scene/GameObject.h"
 
 #include <algorithm>
 
-void CSAlertsManager::Awake() { ClaimInstance(this); }
+void CSAlertsManager::Awake()
+{
+    if (!ClaimInstance(this))
+        return;
+    // For play scripts: which window is on screen ("" for none).
+    _probe = engine::Probes::Register("alert", [] {
+        auto* queue = instance();
+        auto* head = queue ? dynamic_cast<engine::Component*>(queue->Head()) : nullptr;
+        return nlohmann::json(head ? head->Owner().Name() : std::string());
+    });
+}
 
 CSAlertsManager::Entry CSAlertsManager::MakeEntry(IAlert* item)
 {

@@ -2,6 +2,7 @@
 
 #include "alerts/IAlert.h"
 #include "engine/core/Object.h"
+#include "engine/core/Probes.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Service.h"
 
@@ -39,5 +40,6 @@ private:
     bool DropDead();
 
     std::vector<Entry> alerts;
+    engine::Probes::Token _probe;
 };
 

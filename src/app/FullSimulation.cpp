@@ -2,6 +2,7 @@
 
 #include "alerts/CSAlertRewardAnim.h"
 #include "alerts/CSAlertsManager.h"
+#include "alerts/CSBigWinAlert.h"
 #include "app/AppPaths.h"
 #include "app/GameContent.h"
 #include "app/scenes/LobbyScene.h"
@@ -45,6 +46,8 @@ protected:
         if (auto* queue = CSAlertsManager::instance())
             if (auto* window = dynamic_cast<CSAlertRewardAnim*>(queue->Head()); window && window->active() && !window->IsClosing())
                 window->OnCollect();
+            else if (auto* bigWin = dynamic_cast<CSBigWinAlert*>(queue->Head()); bigWin && bigWin->IsOpen())
+                bigWin->OnCollect();
         auto* controller = reels.Get();
         if (controller && !controller->autoSpin() && controller->enable() && !controller->freeGame())
             if (!CSAlertsManager::instance() || CSAlertsManager::instance()->Count() == 0)
