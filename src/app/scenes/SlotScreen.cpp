@@ -3,6 +3,7 @@
 #include "alerts/CSAlertRewardAnim.h"
 #include "alerts/CSBigWinAlert.h"
 #include "app/GameContent.h"
+#include "app/scenes/ThemedControllers.h"
 #include "app/ui/Panels.h"
 #include "app/ui/SettingsPanels.h"
 #include "app/ui/UiKit.h"
@@ -221,7 +222,8 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     reelsObject.Rect().pivot = { 0, 0 };
     reelsObject.Rect().anchoredPosition = kReelCentre - kReelArea * 0.5f;
     reelsObject.AddComponent<engine::RectMask>();
-    auto& reels = reelsObject.AddComponent<CSReels>();
+    auto symbols = MakeSymbolTemplate(machine);
+    auto& reels = AddThemedController(reelsObject, machine, *symbols, kReelArea);
     reelsObject.AddComponent<CSExpandWild>();
     auto& autoSpin = reelsObject.AddComponent<CSReelAutoSpin>();
     autoSpin.holdDuration = content.holdDuration;
@@ -236,13 +238,7 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     reels.megaWinMultiplier = machine.megaWinMultiplier;
     reels.machine = ParseSceneName(machine.name).value_or(LoadSceneName::None);
 
-    auto symbols = MakeSymbolTemplate(machine);
-    CS2DBoolArray const enabled = machine.symbolEnabled;
-    reels.reel = engine::Template { "Reel", [symbols, enabled](engine::GameObject& root) {
-                                       auto& column = root.AddComponent<CSReel>();
-                                       column.symbol = symbols;
-                                       column.symbolEnabled = enabled;
-                                   } };
+    reels.reel = ThemedReelTemplate(machine, symbols, machine.symbolEnabled);
 
     // The drawn payline lies among the reels (its sibling place decides which reels it covers).
     auto& lineObject = Fill(reelsObject, "Payline");
@@ -257,6 +253,7 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     renderer.LayoutCells(kReelArea);
     animation.paylineRenderer = engine::Handle<CSPaylineRenderer>(&renderer);
 
+    FinishThemedController(reels, canvas, machine, kReelCentre, kReelArea);
     Picture(canvas, "ReelFrame", machine.theme.reelFrame, Centre(kReelCentre, { 830, 530 }));
 
     // Free games: counter, multiplier and the win gathered, over the reel frame's top edge.

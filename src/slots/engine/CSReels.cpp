@@ -319,7 +319,7 @@ void CSReels::CalculateResult(PaylineList paylines)
         } else {
             // No big-win window on this screen: hold the win like any other.
             LOG_ERROR("No big-win window on ", Owner().Path(), "; the win is held instead");
-            panel->SetWin(win);
+            panel->SetWin(panel->win() + win);
             AnimatePaylines(paylines);
             return;
         }
@@ -328,7 +328,9 @@ void CSReels::CalculateResult(PaylineList paylines)
             settings->SendPartialData();
         return;
     }
-    panel->SetWin(win);
+    // NOTE: adds to what is held: a themed machine evaluates again after a win within the
+    // same spin (shift, avalanche), and a panel that holds wins must keep the earlier ones.
+    panel->SetWin(panel->win() + win);
     AnimatePaylines(std::move(paylines));
 }
 
@@ -471,12 +473,20 @@ void CSReels::EndFreeGame()
 {
     ShowPage(0);
     UpdateFreeGamePanel(false);
+    // Without a paged view nothing hides the counter that the reset above showed.
+    if (!scrollView)
+        if (auto* panel = freeGamePanel.Get())
+            panel->SetFreeSpinEnable(false);
     if (auto* manager = CSGameManager::Instance())
         manager->expandWild = false;
 }
 
 void CSReels::FreeGameAutoSpin()
 {
+    // NOTE: a spin still under way (free games started while it rolled) goes on with the loop
+    // when it has been evaluated; taking a spin from the counter now would lose it.
+    if (!_enable)
+        return;
     auto* panel = freeGamePanel.Get();
     if (panel && panel->freeSpins() > 0) {
         panel->SetFreeSpins(panel->freeSpins() - 1);

@@ -43,9 +43,9 @@ std::string CSSymbolTemplate::GetIconForSymbolType(CSSymbolType type) const
 engine::Template CSSymbolTemplate::MakeTemplate()
 {
     std::weak_ptr<CSSymbolTemplate> weak = weak_from_this();
-    return { "Symbol", [weak](engine::GameObject& root) {
+    return { "Symbol", [weak, addSymbol = addSymbol](engine::GameObject& root) {
                 root.AddComponent<engine::Image>().raycastTarget = false;
-                auto& symbol = root.AddComponent<CSSymbol>();
+                auto& symbol = addSymbol ? addSymbol(root) : root.AddComponent<CSSymbol>();
                 symbol.symbolTemplate = weak.lock();
             } };
 }

@@ -5,9 +5,12 @@
 #include "slots/engine/CSSymbolData.h"
 #include "slots/engine/CSSymbolPercent.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class CSSymbol;
 
 // The symbol cell template of one machine, shared by its five reels: the symbol data of every
 // kind, the machine's own weights and the remote-list state. Reading Percents() is not pure:
@@ -21,6 +24,8 @@ public:
     std::vector<CSSymbolPercent> percents;
     float welcomeWildMultiplier = 1.2f;
     bool isRandomConfigReceived = false;
+    // Adds the cell's symbol component; a themed machine's own symbol kind when set.
+    std::function<CSSymbol&(engine::GameObject& cell)> addSymbol;
 
     // The weight list a reel built from this template uses.
     std::vector<CSSymbolPercent> Percents();

@@ -55,6 +55,7 @@ struct MachineDefinition {
     // Reserved for the features that read them; kept as written.
     nlohmann::json bonus;     // null when absent
     nlohmann::json freeGames; // null when absent
+    nlohmann::json controllerSettings; // the themed controller's own values; null when absent
     nlohmann::json notes;     // designer notes, never read
 
     const CSSymbolData* FindSymbol(CSSymbolType type) const

@@ -384,7 +384,7 @@ public:
     {
         TRY_VOID(Object(root, "", { "name", "displayName", "controller", "bottomPanel", "topPanel", "minBet", "openLevel", "reels", "rows",
             "bigWinMultiplier", "hugeWinMultiplier", "megaWinMultiplier", "theme", "symbols", "percents", "symbolEnabled", "lines",
-            "bonus", "freeGames", "notes" }));
+            "bonus", "freeGames", "controllerSettings", "notes" }));
         MachineDefinition machine;
         machine.file = fileName;
         machine.name = TRY(String(root, "", "name"));
@@ -414,12 +414,12 @@ public:
         TRY_VOID(Weights(root, machine));
         TRY_VOID(Lines(root, machine));
 
-        for (auto const key : { std::string_view("bonus"), std::string_view("freeGames") }) {
+        for (auto const key : { std::string_view("bonus"), std::string_view("freeGames"), std::string_view("controllerSettings") }) {
             json const* reserved = TRY(Member(root, "", key, false));
             if (reserved && !reserved->is_object())
                 return Fail(std::string(key), "expected an object");
             if (reserved)
-                (key == "bonus" ? machine.bonus : machine.freeGames) = *reserved;
+                (key == "bonus" ? machine.bonus : key == "freeGames" ? machine.freeGames : machine.controllerSettings) = *reserved;
         }
         if (auto const it = root.find("notes"); it != root.end())
             machine.notes = *it;

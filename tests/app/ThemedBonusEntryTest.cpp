@@ -1,0 +1,102 @@
+#include "ThemedFixture.h"
+
+#include "app/scenes/ThemedControllers.h"
+#include "bonus/CSCSWinAlert.h"
+#include "bonus/CSLFBGStartAlert.h"
+#include "bonus/CSZLBGStartAlert.h"
+#include "bonus/CSZLBonusGame.h"
+#include "engine/scene/Scene.h"
+#include "slots/engine/themed/CSCSReels.h"
+#include "slots/engine/themed/CSLFReels.h"
+#include "slots/engine/themed/CSZLReel.h"
+
+// What a themed machine's bonus symbols open, and how the free games that follow are fed.
+namespace {
+
+class ThemedBonusEntryTest : public ThemedFixture {
+protected:
+    template<typename Window>
+    Window& BonusWindow()
+    {
+        auto& object = World().CreateObject("BonusWindow", &Reels()->Owner());
+        auto& window = object.AddComponent<Window>();
+        EXPECT_TRUE(scenes::SetBonusStartAlert(*Reels(), window));
+        return window;
+    }
+    engine::Component* QueueHead() const { return dynamic_cast<engine::Component*>(CSAlertsManager::instance()->Head()); }
+};
+
+} // namespace
+
+TEST_F(ThemedBonusEntryTest, SevensFourBonusSymbolsAwardTwelveSpinsCoinsAndMultiplierThree)
+{
+    OpenFixture("CSCSReels");
+    auto& sevens = Controller<CSCSReels>();
+    auto& window = BonusWindow<CSCSWinAlert>();
+    window.reels = engine::Handle<CSReels>(&sevens);
+    window.coinPanel = engine::Ref<ICoinBank>(&Bank());
+    double const coins = Settings().coins();
+
+    sevens.BonusGame(4);
+    EXPECT_EQ(sevens.settings(), (CSCSBonusGameSettings { 12, 2500, 3 }));
+    EXPECT_EQ(window.settings(), sevens.settings());
+    EXPECT_EQ(QueueHead(), &window);
+    Step(1.5);
+    window.OnCollect();
+    window.OnCollect();
+    EXPECT_TRUE(sevens.freeGame());
+    EXPECT_EQ(FreePanel().multiplier(), 3);
+    EXPECT_EQ(FreePanel().freeSpins(), 12);
+    Step(1.5);
+    EXPECT_DOUBLE_EQ(Settings().coins(), coins + 2500);
+}
+
+TEST_F(ThemedBonusEntryTest, SevensScatterFreeGamesKeepTheirOwnSpins)
+{
+    OpenFixture("CSCSReels");
+    auto& sevens = Controller<CSCSReels>();
+    ForceLosingReels();
+    sevens.SetSpins(6);
+    sevens.SetFreeGame(true);
+    EXPECT_EQ(FreePanel().freeSpins(), 6);
+    EXPECT_EQ(FreePanel().multiplier(), 2);
+}
+
+TEST_F(ThemedBonusEntryTest, MillThreeBonusSymbolsStoreThreeTurnsAndFiveFreeSpinsInTheStartWindow)
+{
+    OpenFixture("CSLFReels");
+    auto& mill = Controller<CSLFReels>();
+    auto& window = BonusWindow<CSLFBGStartAlert>();
+    mill.BonusGame(3);
+    EXPECT_EQ(window.settings, (CSLFBonusGameSettings { 3, 0, 5 }));
+    EXPECT_EQ(QueueHead(), &window);
+
+    // Scatter free spins on the mill machine play at the bet, multiplier 1.
+    mill.UpdateFreeGamePanel(true, 8);
+    auto& panel = dynamic_cast<CSLFFreeGamePanel&>(FreePanel());
+    EXPECT_EQ(panel.freeSpins(), 8);
+    EXPECT_EQ(panel.multiplier(), 1);
+    EXPECT_DOUBLE_EQ(panel.totalBet(), 100);
+}
+
+TEST_F(ThemedBonusEntryTest, GravesFiveBonusSymbolsOpenFiveGravesAndFreeGamesPlayAtTheirMultiplierPlusOne)
+{
+    OpenFixture("CSZLReel");
+    auto& graves = Controller<CSZLReel>();
+    auto& window = BonusWindow<CSZLBGStartAlert>();
+    auto& game = World().CreateObject("Graves", &graves.Owner()).AddComponent<CSZLBonusGame>();
+    window.bonusGame = engine::Handle<CSZLBonusGame>(&game);
+
+    graves.BonusGame(5);
+    EXPECT_EQ(window.graveCount, 5);
+    graves.BonusGame(2);
+    EXPECT_EQ(window.graveCount, 3);
+
+    // The graves ended with multiplier 2 and 8 free spins; their result starts the free games.
+    game.multiplier = 2;
+    game.freeSpins = 8;
+    ForceLosingReels();
+    graves.SetFreeGame(true);
+    EXPECT_EQ(FreePanel().multiplier(), 3);
+    EXPECT_EQ(FreePanel().freeSpins(), 8);
+}
