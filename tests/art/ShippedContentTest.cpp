@@ -63,12 +63,13 @@ TEST_F(ShippedContent, MachinesHaveTheirSymbolsFramesAndScenery)
         EXPECT_EQ(s->width, w) << name;
         EXPECT_EQ(s->height, h) << name;
     };
-    for (auto const* machine : { "egypt", "sevenslots" }) {
+    for (auto const* machine : { "egypt", "sevenslots", "pirate", "space", "grece", "luckyfarm", "zombieland", "rome" }) {
         std::string const m = machine;
         expectSize(m + "/background", 1280, 720);
         expectSize(m + "/reels_back", 750, 450);
         expectSize(m + "/lobby_tile", 220, 280);
-        ASSERT_NE(sprites->Find(m + "/reel_frame"), nullptr) << m;
+        expectSize(m + "/reel_frame", 830, 530);
+        expectSize(m + "/symbol_wild_tall", 150, 450);
         std::vector<std::string> symbols = { "symbol_wild", "symbol_scatter", "symbol_bonus" };
         for (int k = 3; k <= 10; ++k)
             symbols.push_back("symbol_" + std::to_string(k));
@@ -80,6 +81,54 @@ TEST_F(ShippedContent, MachinesHaveTheirSymbolsFramesAndScenery)
         for (int i = 0; i < 8; ++i)
             expectSize(m + "/symbol_wild_expand_" + std::to_string(i), 150, 450);
     }
+    // The avalanche machine bursts its winning symbols before new ones fall.
+    std::vector<std::string> spaceSymbols = { "symbol_wild", "symbol_scatter", "symbol_bonus" };
+    for (int k = 3; k <= 10; ++k)
+        spaceSymbols.push_back("symbol_" + std::to_string(k));
+    for (auto const& symbol : spaceSymbols)
+        for (int i = 0; i < 8; ++i)
+            expectSize("space/" + symbol + "_explode_" + std::to_string(i), 150, 150);
+}
+
+TEST_F(ShippedContent, BonusGamesHaveTheirArt)
+{
+    auto sprites = SpriteRecipes::Load((data / "art").string());
+    ASSERT_TRUE(sprites.IsOk()) << sprites.GetError().message;
+    auto find = [&](const std::string& name) { return sprites->Find(name); };
+    auto expectSize = [&](const std::string& name, int w, int h) {
+        const SpriteRecipe* s = find(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(s->width, w) << name;
+        EXPECT_EQ(s->height, h) << name;
+    };
+    for (auto const* machine : { "pirate", "space", "grece", "egypt", "rome" }) {
+        std::string const m = machine;
+        expectSize(m + "/bonus_panel", 1280, 560);
+        expectSize(m + "/pick_closed", 180, 180);
+        // The opening plays in the closed object's place, so every frame keeps its size.
+        for (int i = 0; i < 8; ++i)
+            expectSize(m + "/pick_open_" + std::to_string(i), 180, 180);
+        for (auto const* reward : { "reward_coins", "reward_freespins", "reward_multiplier", "reward_stop" })
+            expectSize(m + "/" + reward, 140, 140);
+        expectSize(m + "/bonus_start", 400, 260);
+    }
+    expectSize("luckyfarm/bonus_panel", 1280, 560);
+    expectSize("luckyfarm/mill", 520, 520);
+    expectSize("luckyfarm/mill_arrow", 80, 120);
+    expectSize("luckyfarm/mill_arrow_glow", 110, 136);
+    expectSize("luckyfarm/mill_hub", 130, 130);
+    for (auto const* icon : { "mill_coins", "mill_freespins", "mill_multiplier", "mill_spin", "mill_arrowplus", "mill_wild" })
+        expectSize(std::string("luckyfarm/") + icon, 90, 90);
+    expectSize("luckyfarm/bonus_start", 400, 260);
+
+    expectSize("zombieland/bonus_panel", 1280, 560);
+    expectSize("zombieland/grave", 204, 180);
+    expectSize("zombieland/grave_open", 204, 180);
+    for (int i = 0; i < 8; ++i)
+        expectSize("zombieland/hand_" + std::to_string(i), 160, 200);
+    for (auto const* reward : { "reward_coins", "reward_freespins", "reward_multiplier" })
+        expectSize(std::string("zombieland/") + reward, 140, 140);
+    expectSize("zombieland/bonus_start", 400, 260);
 }
 
 TEST_F(ShippedContent, TheUiThemeIsComplete)
@@ -91,7 +140,8 @@ TEST_F(ShippedContent, TheUiThemeIsComplete)
         "button_music_on", "button_music_off", "button_maxbet", "button_buy_coins", "icon_coin", "icon_xp_star", "level_badge", "progress_frame",
         "progress_fill", "window_board", "ribbon", "glow", "rays", "particle_spark", "particle_star", "particle_coin", "particle_firework",
         "toggle_on", "toggle_off", "slider_track", "slider_fill", "slider_handle", "tile_frame", "icon_lock", "icon_check", "icon_arrow",
-        "loading_frame", "loading_fill", "spinner", "pixel", "panel" };
+        "loading_frame", "loading_fill", "spinner", "pixel", "panel", "freespins_badge", "multiplier_badge", "wild_badge", "button_video",
+        "button_spin_auto", "ad_panel" };
     for (auto const* colour : { "green", "blue", "orange", "red", "purple" }) {
         names.push_back(std::string("button_") + colour);
         names.push_back(std::string("button_") + colour + "_pressed");
@@ -99,6 +149,9 @@ TEST_F(ShippedContent, TheUiThemeIsComplete)
     for (auto const& name : names)
         EXPECT_NE(sprites->Find("ui/" + name), nullptr) << name;
     EXPECT_EQ(sprites->Find("ui/lobby_background")->width, 1280);
+    // The auto-spin look swaps in for the spin button, so it must be the same size.
+    EXPECT_EQ(sprites->Find("ui/button_spin_auto")->width, sprites->Find("ui/button_spin")->width);
+    EXPECT_EQ(sprites->Find("ui/button_spin_auto")->height, sprites->Find("ui/button_spin")->height);
     // Stretchable pieces say how they stretch.
     for (auto const* name : { "button_green", "top_bar", "bottom_bar", "window_board", "progress_frame", "panel" }) {
         auto const& border = sprites->Find(std::string("ui/") + name)->border;
