@@ -107,30 +107,26 @@ void RewardedAdsStandIn::Build()
     group.alpha = 0;
     world.Tweens().Fade(group, 1, 0.25f).SetIgnoreTimeScale();
 
-    auto& board = Picture(root, "Board", "ui/window_board", { 0, -10 }, { 760, 470 }).Owner();
-    auto& glow = Picture(board, "Glow", "ui/glow_gold", { 0, 20 }, { 900, 560 });
-    glow.SetAlpha(0.25f);
+    // The placeholder "video": the themed advertisement panel with a gentle pulse.
+    auto& screen = Picture(root, "Screen", "ui/ad_panel", { 0, 20 }, { 800, 450 });
+    world.Tweens().Scale(screen.Owner(), 1.015f, 1.4f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo).SetIgnoreTimeScale();
+    auto& glow = Picture(root, "Glow", "ui/glow", { 0, 20 }, { 1100, 640 });
+    glow.color = engine::Color::Rgb(0x6080FF, 0.18f);
     glow.Owner().SetAsFirstSibling();
-    Picture(root, "Ribbon", "ui/ribbon", { 0, 228 }, { 620, 104 });
-    Label(root, "Title", "ADVERTISEMENT", { 0, 238 }, { 520, 60 }, 40, "Gold", "title");
 
-    auto& rays = Picture(board, "Rays", "ui/rays", { 0, 40 }, { 520, 520 });
-    rays.SetAlpha(0.35f);
-    world.Tweens().Rotate(rays.Owner(), -360, 16).SetEase(engine::Ease::Linear).SetLoops(-1).SetIgnoreTimeScale();
-    auto& logo = Picture(board, "Logo", "ui/logo", { 0, 70 }, { 430, 168 });
-    world.Tweens().Scale(logo.Owner(), 1.05f, 1.2f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo).SetIgnoreTimeScale();
-    Label(board, "Pitch", "Spin every day: new machines, bigger bonuses!", { 0, -50 }, { 620, 44 }, 26, "White");
-
-    auto& ring = Picture(board, "Ring", "ui/glow", { 0, -140 }, { 96, 96 });
-    ring.color = engine::Color::Rgb(0xFFD24A, 0.85f);
+    // The countdown in the panel's corner: a ring running out and the seconds left.
+    auto& ring = Picture(root, "Ring", "ui/glow", { 330, 200 }, { 84, 84 });
+    ring.color = engine::Color::Rgb(0xFFD24A, 0.9f);
     ring.type = engine::ImageType::Filled;
     ring.fillMethod = engine::FillMethod::Radial360;
     ring.fillAmount = 1;
     _ring = engine::Handle<engine::Image>(&ring);
-    auto& countdown = Label(board, "Countdown", "", { 0, -140 }, { 420, 60 }, 40, "White");
+    auto& countdown = Label(root, "Countdown", "", { 330, 200 }, { 80, 60 }, 40, "White");
     _countdown = engine::Handle<engine::Text>(&countdown);
+    auto& message = Label(root, "Message", "Watch to the end to double your reward", { 0, -240 }, { 760, 44 }, 28, "Gold");
+    _message = engine::Handle<engine::Text>(&message);
 
-    auto& close = Picture(root, "Close", "ui/button_close", { 352, 200 }, { 70, 70 });
+    auto& close = Picture(root, "Close", "ui/button_close", { 396, 232 }, { 72, 72 });
     close.raycastTarget = true;
     auto& button = close.Owner().AddComponent<engine::Button>();
     button.scaleOnPress = true;
@@ -142,7 +138,7 @@ void RewardedAdsStandIn::Build()
     close.Owner().SetActive(false);
 
     // Leaving before the end is allowed, and earns nothing.
-    auto& skip = Label(root, "Skip", "SKIP (NO REWARD)", { 0, -300 }, { 300, 40 }, 22, "Silver");
+    auto& skip = Label(root, "Skip", "SKIP (NO REWARD)", { 0, -295 }, { 300, 40 }, 22, "Silver");
     skip.raycastTarget = true;
     auto& skipButton = skip.Owner().AddComponent<engine::Button>();
     skipButton.onClick.SubscribeForever([self] {
@@ -174,7 +170,10 @@ void RewardedAdsStandIn::Update()
             skip->SetActive(false);
     }
     if (auto* label = _countdown.Get())
-        label->SetText(_ended ? "Reward earned! Close to collect it." : std::to_string(static_cast<int>(std::ceil(left))));
+        label->SetText(_ended ? "" : std::to_string(static_cast<int>(std::ceil(left))));
+    if (_ended)
+        if (auto* message = _message.Get())
+            message->SetText("Reward earned! Close the advertisement to collect it.");
 }
 
 void RewardedAdsStandIn::Close()
@@ -190,6 +189,7 @@ void RewardedAdsStandIn::Close()
     _closeButton.Reset();
     _skipButton.Reset();
     _countdown.Reset();
+    _message.Reset();
     _ring.Reset();
     if (!watched) {
         LOG_INFO("Rewarded advertisement closed before its end: no reward");

@@ -43,6 +43,7 @@ private:
     engine::Handle<engine::GameObject> _closeButton;
     engine::Handle<engine::GameObject> _skipButton;
     engine::Handle<engine::Text> _countdown;
+    engine::Handle<engine::Text> _message;
     engine::Handle<engine::Image> _ring;
     std::function<void()> _onWatched;
     double _endsAt = 0;
