@@ -13,7 +13,7 @@ void CSAnimator::SetAppear(bool value)
     tweens.Cancel(_animationId);
     _animationId = {};
     if (!value)
-        LOG_DEBUG("Remove animation");
+        LOG_INFO("Remove animation");
     auto* picture = image.Get();
     if (!picture)
         return;

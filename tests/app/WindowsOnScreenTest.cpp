@@ -3,6 +3,8 @@
 #include "ads/RewardedAdsStandIn.h"
 #include "alerts/CSAlertsManager.h"
 #include "alerts/CSBigWinAlert.h"
+#include "alerts/CSZLGambleAlert.h"
+#include "app/ui/Windows.h"
 #include "engine/ui/Polyline.h"
 #include "engine/ui/Text.h"
 #include "slots/controls/CSLevelUpAlert.h"
@@ -86,5 +88,26 @@ TEST_F(WindowsOnScreenTest, TheLevelRewardDoubledByTheAdvertisementIsPaidOnce)
     Tap("Windows/LevelUpWindow/BoardHolder/Board/Layout/Collect");
     Step(1);
     EXPECT_DOUBLE_EQ(Settings().coins(), before + 2400);
+    EXPECT_EQ(CSAlertsManager::instance()->Count(), 0u);
+}
+
+// The gamble's result window pays the coins won as a bonus-game reward and clears the win the
+// bottom panel was holding (the gamble staked it), once.
+TEST_F(WindowsOnScreenTest, TheGambleResultClearsTheHeldWinAndPaysItsCoinsOnce)
+{
+    auto* windows = World().Find("Windows");
+    ASSERT_NE(windows, nullptr);
+    auto& window = ui::GambleWinWindow(*windows, &Bank());
+    window.hudPanel = engine::Handle<CSBottomPanel>(&Panel());
+    Panel().SetWin(500);
+    double const before = Settings().coins();
+    window.Appear(1000.0f);
+    ASSERT_EQ(Head<CSZLGambleAlert>(), &window);
+    Step(1.6);
+    window.OnCollect();
+    window.OnCollect();
+    Step(0.5);
+    EXPECT_DOUBLE_EQ(Panel().win(), 0);
+    EXPECT_DOUBLE_EQ(Settings().coins(), before + 1000);
     EXPECT_EQ(CSAlertsManager::instance()->Count(), 0u);
 }
