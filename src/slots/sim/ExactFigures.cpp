@@ -1,7 +1,9 @@
 #include "slots/sim/ExactFigures.h"
 
 #include "slots/engine/PaylineRun.h"
+#include "slots/sim/MachineFeatures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -189,7 +191,131 @@ void SpecialTriggers(ReelProbabilities const& reels, ExactFigures& figures)
         figures.scatterTriggerProbability += states[3][b];
 }
 
+// P(s scatters and b bonus symbols) over the 15 independent visible cells, uncapped.
+using SpecialCountTable = std::array<std::array<double, kVisibleCells + 1>, kVisibleCells + 1>;
+SpecialCountTable SpecialCounts(ReelProbabilities const& reels)
+{
+    SpecialCountTable states {};
+    states[0][0] = 1;
+    for (int column = 0; column < kReelCount; ++column) {
+        double const scatter = reels[static_cast<size_t>(column)][static_cast<size_t>(ToIndex(CSSymbolType::SymbolScatter))];
+        double const bonus = reels[static_cast<size_t>(column)][static_cast<size_t>(ToIndex(CSSymbolType::Symbol_Bonus))];
+        for (int row = 0; row < kVisibleRows; ++row) {
+            SpecialCountTable next {};
+            for (size_t s = 0; s < kVisibleCells; ++s)
+                for (size_t b = 0; s + b < kVisibleCells; ++b) {
+                    double const p = states[s][b];
+                    if (p == 0)
+                        continue;
+                    next[s + 1][b] += p * scatter;
+                    next[s][b + 1] += p * bonus;
+                    next[s][b] += p * (1 - scatter - bonus);
+                }
+            states = next;
+        }
+    }
+    return states;
+}
+
+// The cells of a line under expanding wilds: a reel showing a wild anywhere is wild in every
+// row, otherwise each row is a draw that is not a wild.
+ReelProbabilities Expanded(ReelProbabilities reels)
+{
+    for (auto& reel : reels) {
+        double const wild = reel[static_cast<size_t>(ToIndex(CSSymbolType::SymbolWild))];
+        double const none = (1 - wild) * (1 - wild);
+        for (size_t t = 0; t < reel.size(); ++t)
+            reel[t] *= none;
+        reel[static_cast<size_t>(ToIndex(CSSymbolType::SymbolWild))] = 1 - (1 - wild) * (1 - wild) * (1 - wild);
+    }
+    return reels;
+}
+
+// P(3 or more scatters on the grid), with or without expanding wilds (an expanded reel shows no
+// scatter).
+double RetriggerProbability(ReelProbabilities const& reels, bool expanding)
+{
+    std::array<double, kVisibleCells + 1> counts {};
+    counts[0] = 1;
+    for (auto const& reel : reels) {
+        double const wild = expanding ? reel[static_cast<size_t>(ToIndex(CSSymbolType::SymbolWild))] : 0.0;
+        double const scatter = reel[static_cast<size_t>(ToIndex(CSSymbolType::SymbolScatter))];
+        double const other = 1 - wild - scatter;
+        // j scatters on this reel's three rows and, when expanding, no wild among them.
+        std::array<double, 4> reelCounts { other * other * other, 3 * scatter * other * other, 3 * scatter * scatter * other,
+            scatter * scatter * scatter };
+        reelCounts[0] += 1 - (1 - wild) * (1 - wild) * (1 - wild);
+        std::array<double, kVisibleCells + 1> next {};
+        for (size_t s = 0; s < counts.size(); ++s)
+            for (size_t j = 0; j < 4 && s + j < next.size(); ++j)
+                next[s + j] += counts[s] * reelCounts[j];
+        counts = next;
+    }
+    double q = 0;
+    for (size_t s = kMinSpecialSymbols; s < counts.size(); ++s)
+        q += counts[s];
+    return q;
+}
+
+double LineReturn(const MachineDefinition& machine, ReelProbabilities const& reels)
+{
+    Calculator calculator(machine, reels);
+    double pay = 0;
+    calculator.Walk({}, 0, 1.0, [&](RunState const& end, double p) { pay += p * calculator.Pay(end); });
+    return pay;
+}
+
 } // namespace
+
+FeatureFigures ComputeFeatureFigures(const MachineDefinition& machine, const MachineFeatures& features, const ExactFigures& base, double totalBet)
+{
+    FeatureFigures figures;
+    if (features.mechanic != ReelMechanic::None)
+        return figures;
+    figures.exact = true;
+    SpecialCountTable const counts = SpecialCounts(base.reelProbabilities);
+    for (size_t s = 0; s <= kVisibleCells; ++s)
+        for (size_t b = 0; s + b <= kVisibleCells; ++b) {
+            if (b >= kMinSpecialSymbols)
+                figures.bonusLine[b] += counts[s][b];
+            else if (s >= kMinSpecialSymbols)
+                figures.scatterLine[s] += counts[s][b];
+        }
+    figures.retrigger = { RetriggerProbability(base.reelProbabilities, false), RetriggerProbability(base.reelProbabilities, true) };
+    figures.lineRtp = { base.rtp, LineReturn(machine, Expanded(base.reelProbabilities)) };
+    // Each spin adds retriggerSpins with probability q: F spins last F / (1 - r q) on average.
+    auto const length = [&](size_t expanding, double spins) { return spins / (1 - features.retriggerSpins * figures.retrigger[expanding]); };
+    auto const freeGameReturn = [&](size_t expanding, double spinsTimesFactor) { return length(expanding, spinsTimesFactor) * figures.lineRtp[expanding]; };
+
+    double scatterLines = 0;
+    double bonusLines = 0;
+    for (size_t k = kMinSpecialSymbols; k <= kVisibleCells; ++k) {
+        double const p = figures.scatterLine[k];
+        double const spins = static_cast<double>(features.freeSpinsPerScatter) * static_cast<double>(k);
+        scatterLines += p;
+        figures.scatterFreeSpins += p * length(0, spins);
+        figures.freeGamesRtp += p * freeGameReturn(0, spins * FreeGameFactor(features.scatterMultiplier));
+
+        double const q = figures.bonusLine[k];
+        if (q <= 0)
+            continue;
+        bonusLines += q;
+        figures.measurementCredit += q * features.measurementCredit;
+        if (!features.bonus)
+            continue;
+        BonusExpectation const bonus = features.ExpectBonus(static_cast<int>(k));
+        figures.bonusCoinsRtp += q * bonus.coins / totalBet;
+        for (size_t e = 0; e < 2; ++e) {
+            figures.bonusFreeGamesRtp += q * freeGameReturn(e, bonus.spinsTimesMultiplier[e]);
+            figures.bonusFreeSpins += q * length(e, bonus.spins[e]);
+        }
+        figures.truncated = std::max(figures.truncated, bonus.truncated);
+    }
+    figures.scatterFreeSpins = scatterLines > 0 ? figures.scatterFreeSpins / scatterLines : 0;
+    figures.bonusFreeSpins = bonusLines > 0 ? figures.bonusFreeSpins / bonusLines : 0;
+    figures.bonusValue = bonusLines > 0 ? (figures.bonusCoinsRtp + figures.bonusFreeGamesRtp) / bonusLines : 0;
+    return figures;
+}
 
 double ExactFigures::RtpOf(CSSymbolType type) const
 {

@@ -34,3 +34,30 @@ struct ExactFigures {
 };
 
 ExactFigures ComputeExactFigures(const MachineDefinition& machine);
+
+struct MachineFeatures;
+
+// The exact shares of the free games and the bonus game, for machines whose wins do not cascade
+// (a shift or an avalanche couples the evaluations of a spin; those machines are simulated).
+// A free game of F spins lasts F / (1 - q) spins on average, q being the chance of three or
+// more scatters in one of its evaluations, and every spin returns the line return of its reels
+// (with expanding wilds: a reel showing a wild is all wild).
+struct FeatureFigures {
+    bool exact = false; // false: the machine cascades, only the base figures above are exact
+    std::array<double, kVisibleCells + 1> scatterLine {}; // P(scatter line of k scatters)
+    std::array<double, kVisibleCells + 1> bonusLine {};   // P(bonus line of k bonus symbols)
+    std::array<double, 2> retrigger {};  // q without and with expanding wilds
+    std::array<double, 2> lineRtp {};    // a spin's line return without and with expanding wilds
+    double freeGamesRtp = 0;             // free games won with scatters
+    double bonusCoinsRtp = 0;
+    double bonusFreeGamesRtp = 0;
+    double measurementCredit = 0;        // 12 x bet per bonus line, outside the return
+    double scatterFreeSpins = 0;         // average spins of a scatter free game
+    double bonusFreeSpins = 0;           // average spins of a bonus free game
+    double bonusValue = 0;               // average bonus game, coins and free games, x bet
+    double truncated = 0;                // probability the mill's sums leave out
+
+    double Rtp(double baseRtp) const { return baseRtp + freeGamesRtp + bonusCoinsRtp + bonusFreeGamesRtp; }
+};
+
+FeatureFigures ComputeFeatureFigures(const MachineDefinition& machine, const MachineFeatures& features, const ExactFigures& base, double totalBet);

@@ -1,7 +1,10 @@
 #include "slots/sim/MathSimulator.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "slots/sim/PaidSpinPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -12,30 +15,16 @@
 
 namespace {
 
-// What one thread needs, copied so that threads share nothing they write.
-struct MathMachine {
-    std::array<CSReelRandom, kReelCount> reels;
-    SpinEvaluator evaluator;
-    double totalBet = 0;
-    double lineBet = 0;
-};
-
 constexpr uint64_t kProgressBatch = 1 << 16;
 
-SimulationResult PlayShare(const MathMachine& machine, SimulationResult result, uint64_t spins, uint64_t seed, std::atomic<uint64_t>& done)
+SimulationResult PlayShare(PaidSpinPlayer player, SimulationResult result, uint64_t spins, uint64_t seed, std::atomic<uint64_t>& done)
 {
     engine::Random random(seed);
-    SymbolGrid grid;
     uint64_t left = spins;
     while (left > 0) {
         uint64_t const batch = left < kProgressBatch ? left : kProgressBatch;
-        for (uint64_t i = 0; i < batch; ++i) {
-            for (int column = 0; column < kReelCount; ++column)
-                machine.reels[static_cast<size_t>(column)].SmartRandomSymbols(random,
-                    std::span<CSSymbolType>(&grid.At(column, 0), kVisibleRows));
-            SpinOutcome const outcome = machine.evaluator.Evaluate(grid, false, machine.lineBet);
-            result.AddSpin(machine.totalBet, outcome.win, outcome.special.kind, outcome.fiveInRow);
-        }
+        for (uint64_t i = 0; i < batch; ++i)
+            result.Add(player.Play(random));
         left -= batch;
         done.fetch_add(batch, std::memory_order_relaxed);
     }
@@ -53,21 +42,24 @@ uint64_t ThreadSeed(uint64_t seed, int threadIndex)
     return z ^ (z >> 31);
 }
 
-SimulationResult SimulateMath(const MachineDefinition& definition, const MathSimulationOptions& options)
+int SimulationLevel(const MachineDefinition& machine, int asked) { return asked > 0 ? asked : std::max(1, machine.openLevel); }
+
+engine::Result<SimulationResult> SimulateMath(const MachineDefinition& definition, const MathSimulationOptions& options)
 {
-    MathMachine machine;
-    for (int column = 0; column < kReelCount; ++column)
-        machine.reels[static_cast<size_t>(column)] = definition.ReelRandom(column);
-    machine.evaluator = definition.MakeEvaluator();
-    machine.totalBet = options.totalBet > 0 ? options.totalBet : static_cast<double>(definition.minBet);
-    machine.lineBet = LineBet(machine.totalBet, static_cast<int>(definition.lines.size()));
+    int const level = SimulationLevel(definition, options.level);
+    auto features = MachineFeatures::For(definition, level);
+    if (features.IsError())
+        return features.GetError();
+    double const totalBet = options.totalBet > 0 ? options.totalBet : static_cast<double>(definition.minBet);
+    PaidSpinPlayer const player(definition, std::move(features).Value(), totalBet);
 
     int const threads = options.threads < 1 ? 1 : options.threads;
     SimulationResult blank;
     blank.machine = definition.name;
     blank.seed = options.seed;
     blank.threads = threads;
-    blank.betPerSpin = machine.totalBet;
+    blank.level = level;
+    blank.betPerSpin = totalBet;
     blank.bigWinMultiplier = definition.bigWinMultiplier;
     blank.hugeWinMultiplier = definition.hugeWinMultiplier;
     blank.megaWinMultiplier = definition.megaWinMultiplier;
@@ -82,7 +74,7 @@ SimulationResult SimulateMath(const MachineDefinition& definition, const MathSim
     for (int t = 0; t < threads; ++t) {
         uint64_t const spins = options.spins / static_cast<uint64_t>(threads) + (static_cast<uint64_t>(t) < options.spins % static_cast<uint64_t>(threads) ? 1 : 0);
         workers.emplace_back([&, t, spins] {
-            shares[static_cast<size_t>(t)] = PlayShare(machine, blank, spins, ThreadSeed(options.seed, t), done);
+            shares[static_cast<size_t>(t)] = PlayShare(player, blank, spins, ThreadSeed(options.seed, t), done);
             std::lock_guard const lock(mutex);
             if (--running == 0)
                 finished.notify_all();
@@ -109,5 +101,12 @@ SimulationResult SimulateMath(const MachineDefinition& machine, uint64_t spins, 
     options.spins = spins;
     options.seed = seed;
     options.threads = threads;
-    return SimulateMath(machine, options);
+    auto result = SimulateMath(machine, options);
+    if (result.IsError()) {
+        LOG_ERROR(result.GetError().message);
+        SimulationResult none;
+        none.machine = machine.name;
+        return none;
+    }
+    return std::move(result).Value();
 }

@@ -30,6 +30,7 @@ struct SimulateOptions {
     uint64_t seed = 1;
     int threads = 1;
     double bet = 0;
+    int level = 0;
     std::filesystem::path dataDir;
     bool json = false;
     bool exact = false;
@@ -77,7 +78,7 @@ std::optional<std::string> Parse(std::vector<std::string> const& args, SimulateO
             options.json = true;
         } else if (arg == "--exact") {
             options.exact = true;
-        } else if (arg == "--machine" || arg == "--spins" || arg == "--seed" || arg == "--threads" || arg == "--bet" || arg == "--data") {
+        } else if (arg == "--machine" || arg == "--spins" || arg == "--seed" || arg == "--threads" || arg == "--bet" || arg == "--level" || arg == "--data") {
             auto const text = value();
             if (!text)
                 return "option " + arg + " needs a value";
@@ -100,6 +101,11 @@ std::optional<std::string> Parse(std::vector<std::string> const& args, SimulateO
                 if (!threads || *threads < 1 || *threads > kMaxThreads)
                     return "--threads needs a whole number in 1.." + std::to_string(kMaxThreads) + ", not '" + *text + "'";
                 options.threads = *threads;
+            } else if (arg == "--level") {
+                auto const level = ParseWhole<int>(*text);
+                if (!level || *level < 1 || *level > 1000)
+                    return "--level needs a whole number in 1..1000, not '" + *text + "'";
+                options.level = *level;
             } else {
                 auto const bet = ParsePositive(*text);
                 if (!bet)
@@ -128,7 +134,49 @@ std::string OneIn(double probability)
     return probability > 0 ? "1 in " + Fixed(1.0 / probability, 1) : "never";
 }
 
-void PrintExact(std::ostream& out, MachineDefinition const& machine, ExactFigures const& figures, bool json)
+nlohmann::json FeatureJson(FeatureFigures const& f, double baseRtp)
+{
+    if (!f.exact)
+        return { { "exact", false } };
+    return {
+        { "exact", true },
+        { "rtp", f.Rtp(baseRtp) },
+        { "freeGamesRtp", f.freeGamesRtp },
+        { "bonusCoinsRtp", f.bonusCoinsRtp },
+        { "bonusFreeGamesRtp", f.bonusFreeGamesRtp },
+        { "measurementCredit", f.measurementCredit },
+        { "retrigger", f.retrigger },
+        { "lineRtp", f.lineRtp },
+        { "scatterFreeSpins", f.scatterFreeSpins },
+        { "bonusFreeSpins", f.bonusFreeSpins },
+        { "bonusValue", f.bonusValue },
+    };
+}
+
+void PrintFeatures(std::ostream& out, FeatureFigures const& f, double baseRtp, int level, double bet)
+{
+    auto const row = [&out](std::string_view label) -> std::ostream& { return out << std::left << std::setw(18) << label; };
+    out << "\nwith free games and the bonus game (bet " << Fixed(bet, 0) << ", player level " << level << ")\n";
+    if (!f.exact) {
+        out << "the machine's wins cascade: simulate it for the whole return\n";
+        return;
+    }
+    row("return") << Fixed(f.Rtp(baseRtp) * 100, 4) << " %\n";
+    row("  base game") << Fixed(baseRtp * 100, 4) << " %\n";
+    row("  free games") << Fixed(f.freeGamesRtp * 100, 4) << " % (" << Fixed(f.scatterFreeSpins, 3) << " spins on average)\n";
+    row("  bonus") << Fixed((f.bonusCoinsRtp + f.bonusFreeGamesRtp) * 100, 4) << " % (coins " << Fixed(f.bonusCoinsRtp * 100, 4)
+                   << " %, free games " << Fixed(f.bonusFreeGamesRtp * 100, 4) << " %, " << Fixed(f.bonusFreeSpins, 3)
+                   << " spins on average, " << Fixed(f.bonusValue, 3) << " x bet per game)\n";
+    row("measurement") << Fixed(f.measurementCredit * 100, 4) << " % (12 x bet per bonus line in measurement mode; not in the return)\n";
+    row("free spins") << "retrigger " << Fixed(f.retrigger[0] * 100, 4) << " % (" << Fixed(f.retrigger[1] * 100, 4)
+                      << " % with expanding wilds), line return " << Fixed(f.lineRtp[0] * 100, 4) << " % (" << Fixed(f.lineRtp[1] * 100, 4)
+                      << " %)\n";
+    if (f.truncated > 1e-12)
+        row("left out") << f.truncated << " (mill games of more than 80 turns)\n";
+}
+
+void PrintExact(std::ostream& out, MachineDefinition const& machine, ExactFigures const& figures, FeatureFigures const& features, int level,
+    double bet, bool json)
 {
     if (json) {
         nlohmann::json runs = nlohmann::json::array();
@@ -144,6 +192,9 @@ void PrintExact(std::ostream& out, MachineDefinition const& machine, ExactFigure
             { "scatterTriggerProbability", figures.scatterTriggerProbability },
             { "bonusTriggerProbability", figures.bonusTriggerProbability },
             { "runs", runs },
+            { "level", level },
+            { "bet", bet },
+            { "features", FeatureJson(features, figures.rtp) },
         }.dump(2) << "\n";
         return;
     }
@@ -183,6 +234,7 @@ void PrintExact(std::ostream& out, MachineDefinition const& machine, ExactFigure
             out << std::left << std::setw(16) << SymbolTypeName(static_cast<CSSymbolType>(t)) << std::right << std::setw(10)
                 << Fixed(rtp * 100, 4) << " %\n";
     }
+    PrintFeatures(out, features, figures.rtp, level, bet);
 }
 
 std::string KnownMachines(std::filesystem::path const& dir)
@@ -203,15 +255,18 @@ std::string KnownMachines(std::filesystem::path const& dir)
 
 std::string SimulateUsageText()
 {
-    return "usage: simulate --machine NAME [--spins N] [--seed S] [--threads T] [--bet B] [--data DIR] [--json] [--exact]\n"
+    return "usage: simulate --machine NAME [--spins N] [--seed S] [--threads T] [--bet B] [--level L] [--data DIR] [--json] [--exact]\n"
+           "       simulate --full --machine NAME [--spins N] [--seed S] [--threads T] [--level L] [--json]\n"
            "  --machine NAME  the machine's scene name (data/machines/NAME.json)\n"
            "  --spins N       spins to play (default 1000000)\n"
            "  --seed S        seed (default 1); thread t plays from a seed derived from S and t\n"
            "  --threads T     threads sharing the spins, 1..256 (default 1); figures depend on S and T only\n"
            "  --bet B         total bet per spin (default: the machine's minimum bet)\n"
+           "  --level L       the player's level, which pick-game coins grow with (default: the machine's opening level)\n"
            "  --data DIR      content directory holding machines/ (default: $SLOTS_DATA_DIR or the source tree's data)\n"
            "  --json          print the figures as one JSON object\n"
-           "  --exact         print the exact figures computed from the reel probabilities instead of simulating\n";
+           "  --exact         print the exact figures computed from the reel probabilities instead of simulating\n"
+           "  --full          play through the game's real controller on a headless screen instead (measurement mode)\n";
 }
 
 int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -241,7 +296,15 @@ int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
     }
 
     if (options.exact) {
-        PrintExact(out, *machine, ComputeExactFigures(*machine), options.json);
+        int const level = SimulationLevel(*machine, options.level);
+        auto features = MachineFeatures::For(*machine, level);
+        if (features.IsError()) {
+            err << "simulate: " << features.GetError().message << "\n";
+            return 1;
+        }
+        double const bet = options.bet > 0 ? options.bet : static_cast<double>(machine->minBet);
+        ExactFigures const exact = ComputeExactFigures(*machine);
+        PrintExact(out, *machine, exact, ComputeFeatureFigures(*machine, *features, exact, bet), level, bet, options.json);
         return 0;
     }
 
@@ -250,6 +313,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
     simulation.seed = options.seed;
     simulation.threads = options.threads;
     simulation.totalBet = options.bet;
+    simulation.level = options.level;
     bool showedProgress = false;
     simulation.progress = [&](uint64_t done, uint64_t total) {
         err << "\rsimulating " << options.machine << ": " << done << " / " << total << " spins ("
@@ -257,7 +321,12 @@ int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
         showedProgress = true;
     };
     auto const start = std::chrono::steady_clock::now();
-    SimulationResult const result = SimulateMath(*machine, simulation);
+    auto simulated = SimulateMath(*machine, simulation);
+    if (simulated.IsError()) {
+        err << "simulate: " << simulated.GetError().message << "\n";
+        return 1;
+    }
+    SimulationResult const result = std::move(simulated).Value();
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (showedProgress)
         err << "\n";

@@ -1,6 +1,7 @@
 #include "slots/TestDataDir.h"
 #include "slots/machines/MachineLoader.h"
 #include "slots/sim/ExactFigures.h"
+#include "slots/sim/MachineFeatures.h"
 #include "slots/sim/MathSimulator.h"
 
 #include <gtest/gtest.h>
@@ -50,30 +51,47 @@ TEST(MathSimulatorTest, SameSeedAndThreadsGiveTheSameFigures)
 }
 
 // The simulator and the exact calculator are two independent roads to the same numbers: the
-// sampled figures must sit inside their confidence intervals around the exact ones.
+// sampled figures must sit inside their confidence intervals around the exact ones, for the
+// base game alone and, on machines whose wins do not cascade, for free games and bonus games.
 void ExpectSimulationAgreesWithExact(std::string const& name)
 {
     MachineDefinition const machine = Shipped(name);
     ASSERT_FALSE(machine.lines.empty());
     ExactFigures const exact = ComputeExactFigures(machine);
+    auto features = MachineFeatures::For(machine, SimulationLevel(machine, 0));
+    ASSERT_TRUE(features.IsOk()) << features.GetError().message;
+    FeatureFigures const parts = ComputeFeatureFigures(machine, *features, exact, machine.minBet);
+    ASSERT_TRUE(parts.exact);
     uint64_t const spins = 1'000'000;
     SimulationResult const sampled = SimulateMath(machine, spins, 20240601, 4);
+    ASSERT_EQ(sampled.spins, spins);
 
     // 3.3 standard errors: a 1-in-1000 chance of a false alarm, fixed by the seed.
-    double const se = sampled.Volatility() / std::sqrt(static_cast<double>(spins));
-    EXPECT_NEAR(sampled.Rtp(), exact.rtp, 3.3 * se);
-    EXPECT_LT(std::abs(sampled.Rtp() - exact.rtp), sampled.RtpHalfWidth95() * 3.3 / 1.96);
-    EXPECT_NEAR(sampled.Volatility(), exact.volatility, 0.03 * exact.volatility);
+    double const n = static_cast<double>(spins);
+    double const baseSe = sampled.BaseVolatility() / std::sqrt(n);
+    double const se = sampled.Volatility() / std::sqrt(n);
+    EXPECT_NEAR(sampled.BaseRtp(), exact.rtp, 3.3 * baseSe);
+    EXPECT_NEAR(sampled.BaseVolatility(), exact.volatility, 0.03 * exact.volatility);
+    EXPECT_NEAR(sampled.Rtp(), parts.Rtp(exact.rtp), 3.3 * se);
+    // A part varies less than the whole it belongs to.
+    EXPECT_NEAR(sampled.ScatterFreeRtp(), parts.freeGamesRtp, 3.3 * se);
+    EXPECT_NEAR(sampled.BonusRtp(), parts.bonusCoinsRtp + parts.bonusFreeGamesRtp, 3.3 * se);
+    EXPECT_NEAR(sampled.Part(sampled.measurementCredit), parts.measurementCredit, 3.3 * 12 * std::sqrt(parts.measurementCredit / 12 / n));
     for (auto [count, p] : { std::pair { sampled.scatterTriggers, exact.scatterTriggerProbability },
              std::pair { sampled.bonusTriggers, exact.bonusTriggerProbability } }) {
-        double const expected = p * static_cast<double>(spins);
+        double const expected = p * n;
         EXPECT_NEAR(static_cast<double>(count), expected, 3.3 * std::sqrt(expected * (1 - p)));
     }
+    // Free games of 2 x scatters spins, lengthened by retriggers.
+    EXPECT_NEAR(sampled.AverageScatterFreeSpins(), parts.scatterFreeSpins, 0.05 * parts.scatterFreeSpins);
 }
 
 // (Plain tests rather than parameterised ones: the test runner passes SLOTS_DATA_DIR only to
 // tests whose names it can quote.)
 TEST(SimulationAgreesWithExact, Egypt) { ExpectSimulationAgreesWithExact("Egypt"); }
 TEST(SimulationAgreesWithExact, SevenSlots) { ExpectSimulationAgreesWithExact("SevenSlots"); }
+TEST(SimulationAgreesWithExact, Grece) { ExpectSimulationAgreesWithExact("Grece"); }
+TEST(SimulationAgreesWithExact, LuckyFarm) { ExpectSimulationAgreesWithExact("LuckyFarm"); }
+TEST(SimulationAgreesWithExact, Zombieland) { ExpectSimulationAgreesWithExact("Zombieland"); }
 
 } // namespace

@@ -38,6 +38,7 @@ TEST(SimulateCommandTest, BadCommandLinesExitWithTwo)
              Case { { "--spins", "10" }, "simulate: --machine NAME is required" },
              Case { { "--machine", "Egypt", "--seed" }, "simulate: option --seed needs a value" },
              Case { { "--machine", "Egypt", "--seed", "-1" }, "simulate: --seed needs a whole number, not '-1'" },
+             Case { { "--machine", "Egypt", "--level", "0" }, "simulate: --level needs a whole number in 1..1000, not '0'" },
              Case { { "--machine", "Atlantis" }, "simulate: unknown machine 'Atlantis' (machines in " },
          }) {
         CommandRun const run = Simulate(c.args);
@@ -46,7 +47,7 @@ TEST(SimulateCommandTest, BadCommandLinesExitWithTwo)
         EXPECT_TRUE(run.out.empty());
     }
     CommandRun const unknown = Simulate({ "--machine", "Atlantis" });
-    EXPECT_NE(unknown.err.find(": Egypt, SevenSlots)"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find(": Egypt, Grece, LuckyFarm, Pirate, SevenSlots, Space, Zombieland)"), std::string::npos) << unknown.err;
 }
 
 TEST(SimulateCommandTest, PrintsTheSameFiguresForTheSameSeed)
