@@ -5,7 +5,10 @@
 #include "bonus/CSLFBGStartAlert.h"
 #include "bonus/CSZLBGStartAlert.h"
 #include "bonus/CSZLBonusGame.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
+#include "slots/engine/themed/CSCSFreeGameInterface.h"
 #include "slots/engine/themed/CSCSReels.h"
 #include "slots/engine/themed/CSLFReels.h"
 #include "slots/engine/themed/CSZLReel.h"
@@ -99,4 +102,32 @@ TEST_F(ThemedBonusEntryTest, GravesFiveBonusSymbolsOpenFiveGravesAndFreeGamesPla
     graves.SetFreeGame(true);
     EXPECT_EQ(FreePanel().multiplier(), 3);
     EXPECT_EQ(FreePanel().freeSpins(), 8);
+}
+
+TEST_F(ThemedBonusEntryTest, FreeGamePictureShowsItsFreeGameLookOnlyWhileFreeGamesRun)
+{
+    OpenFixture("CSCSReels");
+    auto& object = World().CreateObject("FreeGameLook", &Reels()->Owner());
+    object.SetActive(false);
+    auto& image = object.AddComponent<engine::Image>();
+    auto const normal = World().Sprites().Get("egypt/symbol_3");
+    auto const free = World().Sprites().Get("egypt/symbol_4");
+    image.SetSprite(normal);
+    auto& look = object.AddComponent<CSCSFreeGameInterface>();
+    look.reels = engine::Handle<CSReels>(Reels());
+    look.freeGameSprite = free;
+    object.SetActive(true);
+
+    ForceLosingReels();
+    Reels()->SetSpins(1);
+    Reels()->SetFreeGame(true);
+    EXPECT_EQ(image.sprite, free);
+    Step(5); // the one free spin, then the end
+    EXPECT_FALSE(Reels()->freeGame());
+    EXPECT_EQ(image.sprite, normal);
+    // Disabled, it no longer listens.
+    look.SetEnabled(false);
+    Reels()->SetSpins(1);
+    Reels()->SetFreeGame(true);
+    EXPECT_EQ(image.sprite, normal);
 }
