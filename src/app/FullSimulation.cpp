@@ -115,7 +115,8 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
 
         Ledger& ledger = run.ledger;
         CSAnalytics::EarnObserver() = [&ledger](double coins, EarningType type) {
-            if (type == EarningType::Spined)
+            // A result window that starts free games pays the held spin win as a bonus earning.
+            if (type == EarningType::Spined || type == EarningType::BonusGame)
                 ledger.paidSpinWins += coins;
             else if (type == EarningType::LoseCoins)
                 ledger.betsTaken -= coins;

@@ -64,20 +64,20 @@ void CSLFBSWinAlert::Appear(int freespins, std::function<void()> callback)
 void CSLFBSWinAlert::OnFreeSpin()
 {
     LOG_DEBUG("REWARD");
-    if (_paid || _freeSpinDoubling || _freeSpinDoubled || IsClosing())
+    // NOTE: an advertisement not watched never calls back, so a press may always ask again;
+    // only the first one watched doubles.
+    if (_paid || _freeSpinDoubled || IsClosing())
         return;
     auto* ads = IRewardedAds::Current();
     if (!ads) {
         LOG_WARNING("No rewarded advertisements in this build");
         return;
     }
-    _freeSpinDoubling = true;
     engine::Handle<CSLFBSWinAlert> self(this);
     ads->ShowAds(CSAdReason::Double, [self] {
         auto* window = self.Get();
         if (!window)
             return;
-        window->_freeSpinDoubling = false;
         // Collected or closed while the advertisement ran: the award is settled already.
         if (window->_paid || window->IsClosing() || window->_freeSpinDoubled)
             return;

@@ -34,6 +34,5 @@ protected:
     void PayHeldWin();
     void OpenAsQueued(std::function<void()> callback);
 
-    bool _freeSpinDoubling = false;
     bool _freeSpinDoubled = false;
 };

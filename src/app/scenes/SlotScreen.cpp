@@ -4,6 +4,7 @@
 #include "alerts/CSBigWinAlert.h"
 #include "app/GameContent.h"
 #include "app/scenes/ThemedControllers.h"
+#include "app/ui/BonusPanels.h"
 #include "app/ui/Panels.h"
 #include "app/ui/SettingsPanels.h"
 #include "app/ui/UiKit.h"
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <typeinfo>
 
 namespace scenes {
 
@@ -309,6 +311,11 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     top.xp->highLevelAlert = engine::Handle<engine::Component>(&levelUp);
     auto& store = PlaceholderStore(windows);
     top.panel->store = engine::Ref<IStoreWindow>(&store, dynamic_cast<IStoreWindow*>(&store));
+
+    // The bonus game's panel, start and result windows, and the free-spins window of scatters.
+    auto bonus = BuildBonus(windows, hud, machine, reels, *bank);
+    if (bonus.startAlert && typeid(reels) != typeid(CSReels))
+        SetBonusStartAlert(reels, *bonus.startAlert);
 
     BuildInfoBoard(windows, machine, dynamic_cast<CSLFTopPanel*>(top.panel));
     // Escape closes what is open, else leaves the machine (the phone's back key).

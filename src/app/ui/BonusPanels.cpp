@@ -1,0 +1,632 @@
+#include "app/ui/BonusPanels.h"
+
+#include "app/ui/UiKit.h"
+#include "app/ui/Windows.h"
+#include "bonus/AlertTreasureScript.h"
+#include "bonus/BonusAnimate.h"
+#include "bonus/BonusGame.h"
+#include "bonus/BonusObject.h"
+#include "bonus/BonusRandomSettings.h"
+#include "bonus/BonusReward.h"
+#include "bonus/BonusSymbolEntry.h"
+#include "bonus/CSCSWinAlert.h"
+#include "bonus/CSLFBGAlertBoard.h"
+#include "bonus/CSLFBGArrow.h"
+#include "bonus/CSLFBGMill.h"
+#include "bonus/CSLFBGReward.h"
+#include "bonus/CSLFBGStartAlert.h"
+#include "bonus/CSLFBSWinAlert.h"
+#include "bonus/CSLFBonusGame.h"
+#include "bonus/CSZLBGGrave.h"
+#include "bonus/CSZLBGReward.h"
+#include "bonus/CSZLBGStartAlert.h"
+#include "bonus/CSZLBGWinAlert.h"
+#include "bonus/CSZLBGZombieHand.h"
+#include "bonus/CSZLBonusGame.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "slots/controls/ICoinBank.h"
+#include "slots/engine/CSReels.h"
+#include "slots/machines/MachineDefinition.h"
+
+#include <cmath>
+#include <typeinfo>
+
+namespace ui {
+
+namespace {
+
+constexpr engine::Vec2 kPanelSize { 1280, 560 };
+constexpr float kPi = 3.14159265358979f;
+
+engine::Ref<ICoinBank> BankRef(ICoinBank& bank) { return engine::Ref<ICoinBank>(dynamic_cast<engine::Component*>(&bank), &bank); }
+
+// Builds detached and attaches once whole, so every component wakes with its fields set.
+engine::GameObject& Build(engine::GameObject& parent, std::string name, std::function<void(engine::GameObject&)> build)
+{
+    return parent.GetWorld().Instantiate(engine::Template { std::move(name), std::move(build) }, &parent);
+}
+
+// A panel that rests just above the screen's top edge and slides down into view.
+void PlaceAboveScreen(engine::GameObject& root)
+{
+    auto& rect = root.Rect();
+    rect.anchorMin = rect.anchorMax = { 0.5f, 1 };
+    rect.pivot = { 0.5f, 0 };
+    rect.anchoredPosition = { 0, 0 };
+    rect.SetSize(kPanelSize);
+}
+
+engine::CanvasGroup& HiddenCanvas(engine::GameObject& root)
+{
+    auto& canvas = root.AddComponent<engine::CanvasGroup>();
+    canvas.alpha = 0;
+    canvas.interactable = false;
+    canvas.blocksRaycasts = false;
+    return canvas;
+}
+
+// The panel's backdrop also swallows presses meant for what lies under it.
+void Backdrop(engine::GameObject& root, std::string const& sprite)
+{
+    Picture(root, "Backdrop", sprite, Centre({}, kPanelSize)).raycastTarget = true;
+}
+
+// A counter with its icon: the holder is what shows and hides.
+struct Counter {
+    engine::GameObject* holder = nullptr;
+    engine::Text* value = nullptr;
+};
+
+Counter MakeCounter(engine::GameObject& parent, std::string name, std::string const& icon, std::string const& caption, Place place,
+    std::string const& preset)
+{
+    auto& holder = Node(parent, std::move(name), place);
+    Picture(holder, "Icon", icon, At({ 0, 0.5f }, { 28, 0 }, { 48, 48 })).Owner().Rect().pivot = { 0.5f, 0.5f };
+    if (!caption.empty())
+        Label(holder, "Caption", caption, At({ 0, 1 }, { 120, -8 }, { 150, 22 }), 16, "Silver");
+    auto& value = Label(holder, "Value", "0", At({ 0, 0 }, { 120, 22 }, { 150, 40 }), 30, preset);
+    return { &holder, &value };
+}
+
+std::vector<engine::Vec2> GridPositions(int count, int perRow, engine::Vec2 spacing, engine::Vec2 centre)
+{
+    std::vector<engine::Vec2> positions;
+    int const rows = (count + perRow - 1) / perRow;
+    for (int i = 0; i < count; ++i) {
+        int const row = i / perRow;
+        int const inRow = row + 1 < rows ? perRow : count - row * perRow;
+        int const column = i % perRow;
+        float const x = (static_cast<float>(column) - (static_cast<float>(inRow) - 1) * 0.5f) * spacing.x;
+        float const y = ((static_cast<float>(rows) - 1) * 0.5f - static_cast<float>(row)) * spacing.y;
+        positions.push_back(centre + engine::Vec2 { x, y });
+    }
+    return positions;
+}
+
+engine::Button& StartButton(engine::GameObject& layout, std::function<void()> onClick, std::string const& caption = "START")
+{
+    return Button(layout, "Start", "ui/button_green", Centre({ 0, 0 }, { 240, 72 }), std::move(onClick), caption, 30);
+}
+
+// The board of multiplier, free spins and expanding wild inside a result window.
+CSLFBGAlertBoard& AddBoard(engine::GameObject& board, std::string const& freeSpinsIcon)
+{
+    auto& script = board.AddComponent<CSLFBGAlertBoard>();
+    auto spins = MakeCounter(board, "FreeSpins", freeSpinsIcon, "FREE SPINS", At({ 0.5f, 0.5f }, { -220, -40 }, { 200, 70 }), "Green");
+    script.freeSpinsObject = engine::Handle<engine::GameObject>(spins.holder);
+    script.freeSpinsLabel = engine::Handle<engine::Text>(spins.value);
+    auto multiplier = MakeCounter(board, "Multiplier", "ui/icon_xp_star", "MULTIPLIER", At({ 0.5f, 0.5f }, { 20, -40 }, { 200, 70 }), "Purple");
+    script.multiplierObject = engine::Handle<engine::GameObject>(multiplier.holder);
+    script.multiplierLabel = engine::Handle<engine::Text>(multiplier.value);
+    auto& wild = Label(board, "ExpandWild", "EXPANDING WILDS!", Centre({ 0, 20 }, { 420, 36 }), 26, "Red");
+    script.expandWildObject = engine::Handle<engine::GameObject>(&wild.Owner());
+    return script;
+}
+
+// The count of the result windows: the coins.
+void RewardLabel(CSAlertRewardAnim& window, engine::GameObject& board)
+{
+    auto& reward = Label(board, "Reward", "", Centre({ 0, 90 }, { 520, 80 }), 60, "Gold");
+    window.rewardLabel = engine::Handle<engine::Text>(&reward);
+}
+
+// --- the pick game --------------------------------------------------------------------------
+
+engine::Template RewardViewTemplate(std::string const& art)
+{
+    return engine::Template { "Reward", [art](engine::GameObject& root) {
+                                 root.Rect().Stretch();
+                                 auto& canvas = root.AddComponent<engine::CanvasGroup>();
+                                 canvas.alpha = 0;
+                                 auto& view = root.AddComponent<BonusReward>();
+                                 auto& picture = Node(root, "Picture", Centre({ 0, 0 }, { 130, 130 })).AddComponent<engine::Image>();
+                                 picture.raycastTarget = false;
+                                 picture.Owner().SetActive(false);
+                                 view.image = engine::Handle<engine::Image>(&picture);
+                                 auto& icon = Picture(root, "Icon", art + "/reward_coins", Centre({ 0, 26 }, { 70, 70 }));
+                                 icon.Owner().SetActive(false);
+                                 view.icon = engine::Handle<engine::Image>(&icon);
+                                 view.iconSprites = { art + "/reward_coins", art + "/reward_freespins", art + "/reward_multiplier",
+                                     art + "/reward_stop" };
+                                 auto& text = Label(root, "Text", "", Centre({ 0, -34 }, { 168, 46 }), 32, "Gold");
+                                 text.style.outlineWidth = 3;
+                                 view.rewardType = engine::Handle<engine::Text>(&text);
+                             } };
+}
+
+engine::Template PickVisualTemplate(std::string const& art, CSAnimationData open)
+{
+    // Played backwards the opening ends on the closed picture.
+    if (open.frames.empty() || open.frames.front() != art + "/pick_closed")
+        open.frames.insert(open.frames.begin(), art + "/pick_closed");
+    auto reward = RewardViewTemplate(art);
+    return engine::Template { "Visual", [open, reward](engine::GameObject& root) {
+                                 root.Rect().Stretch();
+                                 auto& image = root.AddComponent<engine::Image>();
+                                 image.SetSprite(open.frames.front());
+                                 image.raycastTarget = false;
+                                 auto& visual = root.AddComponent<BonusAnimate>();
+                                 visual.animationData = open;
+                                 visual.reward = reward;
+                             } };
+}
+
+BonusGame& BuildPickPanel(engine::GameObject& root, engine::GameObject& hud, BonusDefinition const& bonus, CSLFBSWinAlert& result)
+{
+    auto const& pick = bonus.pick;
+    auto const& art = bonus.art;
+    PlaceAboveScreen(root);
+    HiddenCanvas(root);
+    // The table first: the game looks for it when it wakes.
+    auto& table = root.AddComponent<BonusRandomSettings>();
+    table.randomData = pick.rewards;
+    table.state = pick.deal;
+    auto& game = root.AddComponent<BonusGame>();
+    game.game = engine::Handle<engine::GameObject>(&root);
+    game.hud = engine::Handle<engine::GameObject>(&hud);
+    game.alert = engine::Handle<CSAlertRewardAnim>(&result);
+    game.giveInitialFreeSpins = pick.giveInitialFreeSpins;
+
+    Backdrop(root, art + "/bonus_panel");
+    Label(root, "Title", "PICK A TREASURE", At({ 0.5f, 1 }, { 0, -44 }, { 560, 56 }), 42, "Gold", engine::TextAlign::MiddleCenter, "title");
+    Label(root, "PicksCaption", "PICKS", At({ 0, 1 }, { 110, -34 }, { 140, 24 }), 18, "Silver");
+    auto& picks = Label(root, "Picks", "0", At({ 0, 1 }, { 110, -66 }, { 140, 44 }), 40, "White");
+    game.selectCount = engine::Handle<engine::Text>(&picks);
+    auto coins = MakeCounter(root, "Coins", "ui/icon_coin", "COINS", At({ 1, 1 }, { -560, -50 }, { 170, 70 }), "Gold");
+    game.coinLabel = engine::Handle<engine::Text>(coins.value);
+    game.coinEnable = engine::Handle<engine::GameObject>(coins.holder);
+    auto spins = MakeCounter(root, "FreeSpins", art + "/reward_freespins", "FREE SPINS", At({ 1, 1 }, { -370, -50 }, { 170, 70 }), "Green");
+    game.freeSpinsLabel = engine::Handle<engine::Text>(spins.value);
+    game.freeSpinsEnable = engine::Handle<engine::GameObject>(spins.holder);
+    auto multiplier = MakeCounter(root, "Multiplier", art + "/reward_multiplier", "MULTIPLIER", At({ 1, 1 }, { -180, -50 }, { 170, 70 }),
+        "Purple");
+    game.multiplierLabel = engine::Handle<engine::Text>(multiplier.value);
+    game.multilierEnable = engine::Handle<engine::GameObject>(multiplier.holder);
+    for (auto* holder : { coins.holder, spins.holder, multiplier.holder })
+        holder->SetActive(false);
+
+    auto visual = PickVisualTemplate(art, pick.open);
+    auto const positions = GridPositions(pick.objects, 6, { 196, 196 }, { 0, -40 });
+    for (int i = 0; i < pick.objects; ++i) {
+        auto& object = Node(root, "Object" + std::to_string(i), Centre(positions[static_cast<size_t>(i)], { 176, 176 }));
+        auto& hit = object.AddComponent<engine::Image>();
+        hit.color = engine::Color { 1, 1, 1, 0 };
+        hit.raycastTarget = true;
+        auto& toggle = object.AddComponent<engine::Toggle>();
+        toggle.transition = engine::SelectionTransition::None;
+        auto& pickable = object.AddComponent<BonusObject>();
+        pickable.animations = { visual };
+        game.bonusObjects.emplace_back(&pickable);
+    }
+    return game;
+}
+
+// --- the mill -------------------------------------------------------------------------------
+
+struct SegmentLook {
+    std::string icon;
+    std::string text;
+};
+
+SegmentLook LookOf(CSLFBGRewardTypes type)
+{
+    switch (type) {
+    case CSLFBGRewardTypes::Coins_500:
+        return { "mill_coins", "500" };
+    case CSLFBGRewardTypes::Coins_1000:
+        return { "mill_coins", "1000" };
+    case CSLFBGRewardTypes::Coins_2000:
+        return { "mill_coins", "2000" };
+    case CSLFBGRewardTypes::Coins_3000:
+        return { "mill_coins", "3000" };
+    case CSLFBGRewardTypes::FreeSpins_2:
+        return { "mill_freespins", "+2" };
+    case CSLFBGRewardTypes::FreeSpins_5:
+        return { "mill_freespins", "+5" };
+    case CSLFBGRewardTypes::FreeSpins_10:
+        return { "mill_freespins", "+10" };
+    case CSLFBGRewardTypes::Multiplier_1:
+        return { "mill_multiplier", "X+1" };
+    case CSLFBGRewardTypes::Multiplier_2:
+        return { "mill_multiplier", "X+2" };
+    case CSLFBGRewardTypes::MillSpins_1:
+        return { "mill_spin", "+1" };
+    case CSLFBGRewardTypes::MillArrow_1:
+        return { "mill_arrowplus", "" };
+    case CSLFBGRewardTypes::ExpandWild:
+        return { "mill_wild", "" };
+    }
+    return {};
+}
+
+engine::Vec3 OnCircle(float degrees, float radius)
+{
+    float const radians = degrees * kPi / 180.0f;
+    return { std::cos(radians) * radius, std::sin(radians) * radius, 0 };
+}
+
+CSLFBonusGame& BuildMillPanel(engine::GameObject& root, BonusDefinition const& bonus, CSLFBSWinAlert& result)
+{
+    auto const& art = bonus.art;
+    auto const& def = bonus.mill;
+    root.Rect().AnchorAt({ 0.5f, 0.5f });
+    root.Rect().Set({ 0, -20 }, kPanelSize);
+    HiddenCanvas(root);
+    Backdrop(root, art + "/bonus_panel");
+
+    // The wheel turns; arrows and hub stand beside it in its holder.
+    auto& holder = Node(root, "MillHolder", Centre({ -250, -10 }, { 600, 600 }));
+    auto& wheelObject = Picture(holder, "Mill", art + "/mill", Centre({ 0, 0 }, { 520, 520 })).Owner();
+    auto& mill = wheelObject.AddComponent<CSLFBGMill>();
+    int const count = static_cast<int>(def.segments.size());
+    float const step = 360.0f / static_cast<float>(count);
+    for (int k = 0; k < count; ++k) {
+        // Counter-clockwise from the top, so the arrows three segments apart run the same way.
+        float const angle = 90.0f + step * static_cast<float>(k);
+        auto const type = def.segments[static_cast<size_t>(k)];
+        auto const look = LookOf(type);
+        auto& segment = Node(wheelObject, "Segment" + std::to_string(k), Centre({}, { 90, 90 }));
+        segment.Rect().SetLocalPosition(OnCircle(angle, 180));
+        segment.Rect().localRotation = angle - 90.0f;
+        segment.AddComponent<CSLFBGReward>().type = type;
+        Picture(segment, "Icon", art + "/" + look.icon, Centre({ 0, 6 }, { 78, 78 }));
+        if (!look.text.empty())
+            Label(segment, "Text", look.text, Centre({ 0, -34 }, { 90, 28 }), 22, "White");
+        mill.rewards.emplace_back(&segment);
+    }
+    for (int i = 0; i < def.arrows; ++i) {
+        float const angle = 90.0f + step * 3.0f * static_cast<float>(i);
+        auto& arrowObject = Picture(holder, "Arrow" + std::to_string(i), art + "/mill_arrow", Centre({}, { 70, 96 })).Owner();
+        arrowObject.Rect().SetLocalPosition(OnCircle(angle, 290));
+        arrowObject.Rect().localRotation = angle - 90.0f;
+        auto& glow = Picture(arrowObject, "Glow", art + "/mill_arrow_glow", Centre({}, { 110, 136 }));
+        glow.SetAlpha(0);
+        glow.Owner().SetAsFirstSibling();
+        arrowObject.AddComponent<CSLFBGArrow>().glow = engine::Handle<engine::GameObject>(&glow.Owner());
+        arrowObject.SetActive(i == 0);
+        mill.arrows.emplace_back(&arrowObject);
+    }
+    Picture(holder, "Hub", art + "/mill_hub", Centre({ 0, 0 }, { 130, 130 }));
+
+    auto& game = root.AddComponent<CSLFBonusGame>();
+    game.mill = engine::Handle<CSLFBGMill>(&mill);
+    game.alert = engine::Handle<CSLFBSWinAlert>(&result);
+    Label(root, "Title", "SPIN THE MILL", At({ 0.5f, 1 }, { 300, -48 }, { 520, 56 }), 42, "Gold", engine::TextAlign::MiddleCenter, "title");
+    auto coins = MakeCounter(root, "Coins", "ui/icon_coin", "COINS", At({ 0.5f, 0.5f }, { 130, 120 }, { 170, 70 }), "Gold");
+    game.coinLabel = engine::Handle<engine::Text>(coins.value);
+    game.coinEnable = engine::Handle<engine::GameObject>(coins.holder);
+    auto spins = MakeCounter(root, "FreeSpins", art + "/mill_freespins", "FREE SPINS", At({ 0.5f, 0.5f }, { 320, 120 }, { 170, 70 }), "Green");
+    game.freeSpinsLabel = engine::Handle<engine::Text>(spins.value);
+    game.freeSpinsEnable = engine::Handle<engine::GameObject>(spins.holder);
+    auto multiplier = MakeCounter(root, "Multiplier", art + "/mill_multiplier", "MULTIPLIER", At({ 0.5f, 0.5f }, { 510, 120 }, { 170, 70 }),
+        "Purple");
+    game.multiplierLabel = engine::Handle<engine::Text>(multiplier.value);
+    game.multilierEnable = engine::Handle<engine::GameObject>(multiplier.holder);
+    for (auto* h : { coins.holder, spins.holder, multiplier.holder })
+        h->SetActive(false);
+    auto& millSpins = Label(root, "MillSpins", "Mill \nSpins: 0", At({ 0.5f, 0.5f }, { 220, 10 }, { 220, 80 }), 28, "White");
+    millSpins.style.wrap = true;
+    game.millSpinLabel = engine::Handle<engine::Text>(&millSpins);
+    auto& millArrows = Label(root, "MillArrows", "Mill \nArrows: 1", At({ 0.5f, 0.5f }, { 440, 10 }, { 220, 80 }), 28, "White");
+    millArrows.style.wrap = true;
+    game.millArrowsLabel = engine::Handle<engine::Text>(&millArrows);
+    auto& wild = Picture(root, "ExpandWild", art + "/mill_wild", At({ 0.5f, 0.5f }, { 560, -90 }, { 90, 90 }));
+    wild.Owner().SetActive(false);
+    game.expandWildEnable = engine::Handle<engine::GameObject>(&wild.Owner());
+    engine::Handle<CSLFBonusGame> handle(&game);
+    auto& spin = Button(root, "Spin", "ui/button_green", At({ 0.5f, 0.5f }, { 330, -170 }, { 260, 90 }), [handle] {
+        if (auto* g = handle.Get())
+            g->OnSpin();
+    }, "SPIN", 40);
+    spin.Owner().Rect().pivot = { 0.5f, 0.5f };
+    game.tutorial = engine::Handle<engine::GameObject>(&spin.Owner());
+    return game;
+}
+
+// --- the graves -----------------------------------------------------------------------------
+
+struct GraveRewardLook {
+    std::string icon;
+    std::string text;
+};
+
+GraveRewardLook LookOf(CSZLBGRewardTypes type)
+{
+    switch (type) {
+    case CSZLBGRewardTypes::Coins_500:
+        return { "reward_coins", "500" };
+    case CSZLBGRewardTypes::Coins_1000:
+        return { "reward_coins", "1000" };
+    case CSZLBGRewardTypes::Coins_2000:
+        return { "reward_coins", "2000" };
+    case CSZLBGRewardTypes::FreeSpins_3:
+        return { "reward_freespins", "+3" };
+    case CSZLBGRewardTypes::FreeSpins_5:
+        return { "reward_freespins", "+5" };
+    case CSZLBGRewardTypes::FreeSpins_8:
+        return { "reward_freespins", "+8" };
+    case CSZLBGRewardTypes::Multiplier_1:
+        return { "reward_multiplier", "X+1" };
+    case CSZLBGRewardTypes::Multiplier_2:
+        return { "reward_multiplier", "X+2" };
+    }
+    return {};
+}
+
+engine::Template HandTemplate(std::string const& art, GraveHandDefinition const& hand)
+{
+    std::vector<engine::Template> rewards;
+    for (auto const type : hand.rewards) {
+        auto const look = LookOf(type);
+        rewards.push_back(engine::Template { "Reward", [art, type, look](engine::GameObject& root) {
+                                                root.Rect().AnchorAt({ 0.5f, 1 }, { 0.5f, 0 });
+                                                root.Rect().Set({ 0, -10 }, { 130, 110 });
+                                                root.AddComponent<engine::CanvasGroup>().alpha = 0;
+                                                root.AddComponent<CSZLBGReward>().type = type;
+                                                Picture(root, "Icon", art + "/" + look.icon, Centre({ 0, 18 }, { 70, 70 }));
+                                                Label(root, "Text", look.text, Centre({ 0, -30 }, { 130, 36 }), 28, "Gold").style.outlineWidth = 3;
+                                            } });
+    }
+    return engine::Template { "Hand", [art, hand, rewards](engine::GameObject& root) {
+                                 root.Rect().AnchorAt({ 0.5f, 0.5f });
+                                 root.Rect().Set({ 0, 70 }, { 150, 190 });
+                                 auto& image = root.AddComponent<engine::Image>();
+                                 if (!hand.rise.frames.empty())
+                                     image.SetSprite(hand.rise.frames.front());
+                                 image.raycastTarget = false;
+                                 auto& rise = root.AddComponent<CSZLBGZombieHand>();
+                                 rise.animationData = hand.rise;
+                                 rise.rewards = rewards;
+                                 // Drawn over the hand's wrist: it comes out of the opened ground.
+                                 Picture(root, "Open", art + "/grave_open", At({ 0.5f, 0 }, { 0, -70 }, { 170, 150 })).Owner().Rect().pivot = { 0.5f, 0.5f };
+                             } };
+}
+
+CSZLBonusGame& BuildGravesPanel(engine::GameObject& root, engine::GameObject& hud, BonusDefinition const& bonus, CSZLBGWinAlert& result)
+{
+    auto const& art = bonus.art;
+    auto const& def = bonus.graves;
+    PlaceAboveScreen(root);
+    auto& canvas = root.AddComponent<engine::CanvasGroup>();
+    canvas.interactable = false;
+    canvas.blocksRaycasts = false;
+    auto& game = root.AddComponent<CSZLBonusGame>();
+    game.game = engine::Handle<engine::GameObject>(&root);
+    game.hud = engine::Handle<engine::GameObject>(&hud);
+    game.alert = engine::Handle<CSZLBGWinAlert>(&result);
+    Backdrop(root, art + "/bonus_panel");
+    Label(root, "Title", "OPEN THE GRAVES", At({ 0.5f, 1 }, { 0, -44 }, { 600, 56 }), 42, "Green", engine::TextAlign::MiddleCenter, "title");
+    auto& left = Label(root, "GravesLeft", "Graves left: 0", At({ 0, 1 }, { 180, -44 }, { 300, 44 }), 30, "White");
+    game.selectCount = engine::Handle<engine::Text>(&left);
+
+    std::vector<engine::Template> hands;
+    for (auto const& hand : def.hands)
+        hands.push_back(HandTemplate(art, hand));
+    auto const positions = GridPositions(def.graves, 5, { 230, 220 }, { 0, -60 });
+    for (int i = 0; i < def.graves; ++i) {
+        auto& grave = Picture(root, "Grave" + std::to_string(i), art + "/grave", Centre(positions[static_cast<size_t>(i)], { 170, 150 }));
+        grave.raycastTarget = true;
+        auto& toggle = grave.Owner().AddComponent<engine::Toggle>();
+        toggle.transition = engine::SelectionTransition::None;
+        auto& script = grave.Owner().AddComponent<CSZLBGGrave>();
+        script.animations = hands;
+        game.graves.emplace_back(&script);
+    }
+    return game;
+}
+
+// --- windows --------------------------------------------------------------------------------
+
+CSLFBSWinAlert& BuildFreeSpinsWindow(engine::GameObject& windows, MachineDefinition const& machine, CSReels& reels, ICoinBank& bank)
+{
+    CSLFBSWinAlert* result = nullptr;
+    std::string const scatter = machine.FindSymbol(CSSymbolType::SymbolScatter) ? machine.FindSymbol(CSSymbolType::SymbolScatter)->sprite
+                                                                                 : std::string("ui/icon_xp_star");
+    Build(windows, "FreeSpinsWindow", [&](engine::GameObject& root) {
+        auto& window = root.AddComponent<CSLFBSWinAlert>();
+        window.coinPanel = BankRef(bank);
+        window.reels = engine::Handle<CSReels>(&reels);
+        auto parts = BuildAlert(window, "YOU WON!", { 640, 420 });
+        RewardLabel(window, *parts.board);
+        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board, scatter));
+        CollectButton(*parts.layout, window).Owner().Rect().anchoredPosition = { -120, 0 };
+        engine::Handle<CSLFBSWinAlert> handle(&window);
+        Button(*parts.layout, "Double", "ui/button_orange", Centre({ 130, 0 }, { 220, 72 }), [handle] {
+            if (auto* w = handle.Get())
+                w->OnFreeSpin();
+        }, "X2 SPINS", 26);
+        Button(*parts.layout, "Share", "ui/button_blue", Centre({ 130, 0 }, { 220, 72 }), [handle] {
+            if (auto* w = handle.Get())
+                w->OnShare();
+        }, "SHARE", 26).Owner().SetActive(false);
+        result = &window;
+    });
+    return *result;
+}
+
+engine::Component& BuildPickStart(engine::GameObject& windows, BonusDefinition const& bonus, BonusGame& game)
+{
+    AlertTreasureScript* result = nullptr;
+    Build(windows, "BonusStartWindow", [&](engine::GameObject& root) {
+        auto& window = root.AddComponent<AlertTreasureScript>();
+        window.bonusGame = engine::Handle<BonusGame>(&game);
+        auto parts = BuildAlert(window, "BONUS GAME", { 600, 460 });
+        Picture(*parts.board, "Picture", bonus.art + "/bonus_start", Centre({ 0, 70 }, { 400, 260 }));
+        Label(*parts.board, "Text", "Open the treasures: coins, free spins and multipliers!", Centre({ 0, -92 }, { 520, 40 }), 22, "White");
+        engine::Handle<AlertTreasureScript> handle(&window);
+        StartButton(*parts.layout, [handle] {
+            if (auto* w = handle.Get())
+                w->OnStart();
+        });
+        result = &window;
+    });
+    return *result;
+}
+
+engine::Component& BuildMillStart(engine::GameObject& windows, BonusDefinition const& bonus, CSLFBonusGame& game)
+{
+    CSLFBGStartAlert* result = nullptr;
+    Build(windows, "BonusStartWindow", [&](engine::GameObject& root) {
+        auto& window = root.AddComponent<CSLFBGStartAlert>();
+        window.bonusGame = engine::Handle<CSLFBonusGame>(&game);
+        auto parts = BuildAlert(window, "MILL BONUS", { 600, 420 });
+        Picture(*parts.board, "Picture", bonus.art + "/mill", Centre({ 0, 50 }, { 220, 220 }));
+        Label(*parts.board, "Text", "Spin the mill: every arrow wins its segment!", Centre({ 0, -86 }, { 520, 40 }), 22, "White");
+        engine::Handle<CSLFBGStartAlert> handle(&window);
+        StartButton(*parts.layout, [handle] {
+            if (auto* w = handle.Get())
+                w->OnStart();
+        });
+        result = &window;
+    });
+    return *result;
+}
+
+engine::Component& BuildGravesStart(engine::GameObject& windows, BonusDefinition const& bonus, CSZLBonusGame& game, CSReels& reels)
+{
+    CSZLBGStartAlert* result = nullptr;
+    Build(windows, "BonusStartWindow", [&](engine::GameObject& root) {
+        auto& window = root.AddComponent<CSZLBGStartAlert>();
+        window.bonusGame = engine::Handle<CSZLBonusGame>(&game);
+        window.reels = engine::Handle<CSReels>(&reels);
+        auto parts = BuildAlert(window, "GRAVES BONUS", { 600, 420 });
+        Picture(*parts.board, "Picture", bonus.art + "/grave", Centre({ 0, 50 }, { 220, 190 }));
+        Label(*parts.board, "Text", "Open the graves and take what the hands hold!", Centre({ 0, -86 }, { 520, 40 }), 22, "White");
+        engine::Handle<CSZLBGStartAlert> handle(&window);
+        StartButton(*parts.layout, [handle] {
+            if (auto* w = handle.Get())
+                w->OnCollect();
+        });
+        result = &window;
+    });
+    return *result;
+}
+
+CSZLBGWinAlert& BuildGravesResult(engine::GameObject& windows, BonusDefinition const& bonus, CSReels& reels, ICoinBank& bank)
+{
+    CSZLBGWinAlert* result = nullptr;
+    Build(windows, "BonusResultWindow", [&](engine::GameObject& root) {
+        auto& window = root.AddComponent<CSZLBGWinAlert>();
+        window.coinPanel = BankRef(bank);
+        window.reels = engine::Handle<CSReels>(&reels);
+        auto parts = BuildAlert(window, "GRAVES WIN", { 640, 420 });
+        RewardLabel(window, *parts.board);
+        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board, bonus.art + "/reward_freespins"));
+        CollectButton(*parts.layout, window);
+        result = &window;
+    });
+    return *result;
+}
+
+CSCSWinAlert& BuildSevensAward(engine::GameObject& windows, BonusDefinition const& bonus, CSReels& reels, ICoinBank& bank)
+{
+    CSCSWinAlert* result = nullptr;
+    Build(windows, "BonusAwardWindow", [&](engine::GameObject& root) {
+        auto& window = root.AddComponent<CSCSWinAlert>();
+        window.coinPanel = BankRef(bank);
+        window.reels = engine::Handle<CSReels>(&reels);
+        auto parts = BuildAlert(window, "BONUS!", { 640, 420 });
+        RewardLabel(window, *parts.board);
+        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board, bonus.art + "/symbol_bonus"));
+        CollectButton(*parts.layout, window);
+        result = &window;
+    });
+    return *result;
+}
+
+} // namespace
+
+BonusParts BuildBonus(engine::GameObject& windowsLayer, engine::GameObject& hud, MachineDefinition const& machine, CSReels& reels, ICoinBank& bank)
+{
+    BonusParts parts;
+    parts.freeSpinsWindow = &BuildFreeSpinsWindow(windowsLayer, machine, reels, bank);
+    reels.freeSpinWinAlert = engine::Ref<IFreeSpinWindow>(parts.freeSpinsWindow);
+
+    auto loaded = LoadBonusDefinition(machine);
+    if (loaded.IsError()) {
+        LOG_ERROR(loaded.GetError().message, " (the machine has no bonus game)");
+        return parts;
+    }
+    if (!loaded.Value())
+        return parts;
+    parts.definition = std::move(*loaded.Value());
+    auto const& bonus = *parts.definition;
+
+    auto* entry = typeid(reels) == typeid(CSReels) ? &reels.Owner().AddComponent<BonusSymbolEntry>() : nullptr;
+    if (entry)
+        entry->reels = engine::Handle<CSReels>(&reels);
+
+    switch (bonus.game) {
+    case BonusGameKind::Pick: {
+        BonusGame* game = nullptr;
+        parts.panel = &Build(windowsLayer, "BonusPanel", [&](engine::GameObject& root) { game = &BuildPickPanel(root, hud, bonus, *parts.freeSpinsWindow); });
+        parts.freeSpinsWindow->bonusGameTreasure = engine::Handle<BonusGame>(game);
+        parts.startAlert = &BuildPickStart(windowsLayer, bonus, *game);
+        if (entry)
+            entry->treasureAlert = engine::Handle<AlertTreasureScript>(static_cast<AlertTreasureScript*>(parts.startAlert));
+        break;
+    }
+    case BonusGameKind::Mill: {
+        CSLFBonusGame* game = nullptr;
+        parts.panel = &Build(windowsLayer, "BonusPanel", [&](engine::GameObject& root) { game = &BuildMillPanel(root, bonus, *parts.freeSpinsWindow); });
+        parts.freeSpinsWindow->bonusGame = engine::Handle<CSLFBonusGame>(game);
+        game->AnimateTutorial(true);
+        parts.startAlert = &BuildMillStart(windowsLayer, bonus, *game);
+        if (entry)
+            entry->millAlert = engine::Handle<CSLFBGStartAlert>(static_cast<CSLFBGStartAlert*>(parts.startAlert));
+        break;
+    }
+    case BonusGameKind::Graves: {
+        auto& result = BuildGravesResult(windowsLayer, bonus, reels, bank);
+        CSZLBonusGame* game = nullptr;
+        parts.panel = &Build(windowsLayer, "BonusPanel", [&](engine::GameObject& root) { game = &BuildGravesPanel(root, hud, bonus, result); });
+        result.bonusGame = engine::Handle<CSZLBonusGame>(game);
+        parts.startAlert = &BuildGravesStart(windowsLayer, bonus, *game, reels);
+        if (entry)
+            entry->gravesAlert = engine::Handle<CSZLBGStartAlert>(static_cast<CSZLBGStartAlert*>(parts.startAlert));
+        break;
+    }
+    case BonusGameKind::SevensAward: {
+        auto& award = BuildSevensAward(windowsLayer, bonus, reels, bank);
+        parts.startAlert = &award;
+        if (entry) {
+            entry->awardAlert = engine::Handle<CSCSWinAlert>(&award);
+            entry->awards = bonus.sevens;
+        }
+        break;
+    }
+    }
+    // Under every window of the screen.
+    if (parts.panel)
+        parts.panel->SetAsFirstSibling();
+    return parts;
+}
+
+} // namespace ui

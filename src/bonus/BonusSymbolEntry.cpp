@@ -1,0 +1,65 @@
+#include "bonus/BonusSymbolEntry.h"
+
+#include "bonus/AlertTreasureScript.h"
+#include "bonus/CSCSWinAlert.h"
+#include "bonus/CSLFBGStartAlert.h"
+#include "bonus/CSZLBGStartAlert.h"
+#include "engine/core/Log.h"
+#include "player/CSGameManager.h"
+#include "slots/engine/CSPayline.h"
+#include "slots/engine/CSReels.h"
+
+void BonusSymbolEntry::OnEnable()
+{
+    if (_started)
+        Listen();
+}
+
+void BonusSymbolEntry::Start()
+{
+    _started = true;
+    Listen();
+}
+
+void BonusSymbolEntry::Listen()
+{
+    auto* controller = reels.Get();
+    if (!controller)
+        return;
+    engine::Handle<BonusSymbolEntry> self(this);
+    _lines = controller->linesFound.Subscribe([self](PaylineList const& lines, bool freeGame) {
+        auto* entry = self.Get();
+        if (!entry || freeGame)
+            return;
+        for (auto const& line : lines)
+            if (line && !line->line && line->type == CSSymbolType::Symbol_Bonus) {
+                entry->Open(line->count());
+                return;
+            }
+    }, this);
+}
+
+void BonusSymbolEntry::OnDisable() { _lines.Reset(); }
+
+void BonusSymbolEntry::Open(int bonusSymbols)
+{
+    // Measurement runs pay a bonus as a fixed win instead (the controller does that).
+    if (auto* manager = CSGameManager::Instance(); manager && manager->isTestGame)
+        return;
+    // Fewer than three bonus symbols form no bonus line and win nothing.
+    if (bonusSymbols < 3)
+        return;
+    LOG_DEBUG("Start Bonus Game");
+    if (auto* window = treasureAlert.Get()) {
+        window->settings = BonusDefinition::PickSettingsFor(bonusSymbols);
+        window->Appear(nullptr);
+    } else if (auto* window = millAlert.Get()) {
+        window->settings = BonusDefinition::MillSettingsFor(bonusSymbols);
+        window->Appear(nullptr);
+    } else if (auto* window = gravesAlert.Get()) {
+        window->graveCount = BonusDefinition::GraveCountFor(bonusSymbols);
+        window->Appear(nullptr);
+    } else if (auto* window = awardAlert.Get()) {
+        window->Appear(awards.ForBonusSymbols(bonusSymbols), nullptr);
+    }
+}

@@ -1,0 +1,139 @@
+#include "bonus/BonusFixture.h"
+#include "bonus/BonusGame.h"
+#include "bonus/BonusObject.h"
+#include "bonus/BonusSymbolEntry.h"
+#include "bonus/CSCSWinAlert.h"
+#include "bonus/CSLFBGAlertBoard.h"
+#include "bonus/CSLFBSWinAlert.h"
+
+using nlohmann::json;
+
+namespace {
+
+json SevensAward()
+{
+    return { { "game", "sevens-award" },
+        { "awards",
+            { { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 1000 }, { "multiplier", 2 } },
+                { { "symbols", 4 }, { "freeSpins", 12 }, { "coins", 2500 }, { "multiplier", 3 } },
+                { { "symbols", 5 }, { "freeSpins", 15 }, { "coins", 5000 }, { "multiplier", 3 } } } } };
+}
+
+json CoinPick()
+{
+    return { { "game", "pick" }, { "objects", 3 }, { "deal", "On" },
+        { "rewards", { { { "type", "Coins" }, { "value", 100 }, { "amount", 3 } } } } };
+}
+
+class ResultWindowsTest : public bonus_test::BonusFixture {
+protected:
+    CSLFBSWinAlert& FreeSpins() const { return *parts.freeSpinsWindow; }
+
+    // What the line presentation does on the first showing of a scatter line of n symbols.
+    void ScatterWin(int scatters)
+    {
+        reels->ScatterWinFreeSpins(2 * scatters);
+        Step(2);
+        ASSERT_EQ(ShownWindow(), &FreeSpins());
+    }
+};
+
+TEST_F(ResultWindowsTest, ScatterWinOpensTheFreeSpinsWindowAndCollectStartsTheFreeGames)
+{
+    BuildGame(json(nullptr));
+    ASSERT_EQ(reels->freeSpinWinAlert.Get(), &FreeSpins()) << "every machine's scatters award free spins";
+    ScatterWin(3);
+    EXPECT_EQ(FreeSpins().boardScript->freeSpins(), 6);
+    FreeSpins().OnCollect();
+    EXPECT_TRUE(reels->freeGame());
+    EXPECT_EQ(freePanel->freeSpins(), 6);
+    EXPECT_EQ(freePanel->multiplier(), 2);
+    EXPECT_TRUE(bank->payments.empty()) << "a scatter award carries no coins";
+}
+
+TEST_F(ResultWindowsTest, AdvertisementDoublesTheFreeSpinsOnlyWhenWatchedAndBeforeCollect)
+{
+    BuildGame(json(nullptr));
+    ScatterWin(4);
+    FreeSpins().OnFreeSpin();
+    ads.Finish(false);
+    EXPECT_EQ(FreeSpins().freeSpins, 8) << "not watched: nothing changes";
+    FreeSpins().OnFreeSpin();
+    ads.Finish(true);
+    EXPECT_EQ(FreeSpins().freeSpins, 16);
+    EXPECT_EQ(FreeSpins().boardScript->freeSpins(), 16);
+    EXPECT_EQ(ShownWindow(), &FreeSpins()) << "the window stays open";
+    FreeSpins().OnFreeSpin();
+    EXPECT_EQ(ads.pending, nullptr) << "doubled once";
+
+    FreeSpins().OnCollect();
+    EXPECT_EQ(freePanel->freeSpins(), 16);
+}
+
+TEST_F(ResultWindowsTest, AdvertisementFinishingAfterCollectChangesNothing)
+{
+    BuildGame(json(nullptr));
+    ScatterWin(3);
+    FreeSpins().OnFreeSpin();
+    FreeSpins().OnCollect();
+    ads.Finish(true);
+    EXPECT_EQ(freePanel->freeSpins(), 6);
+}
+
+TEST_F(ResultWindowsTest, ScatterAfterABonusGameNeverPaysTheGameAgain)
+{
+    BuildGame(CoinPick());
+    settings->SetLevel(2);
+    auto& game = *parts.panel->GetComponent<BonusGame>();
+    game.Appear(1);
+    Step(1.1);
+    Tap(game.bonusObjects[0]->Owner());
+    Step(3);
+    ASSERT_EQ(ShownWindow(), &FreeSpins());
+    FreeSpins().OnCollect();
+    Step(1);
+    ASSERT_EQ(bank->payments.size(), 1u);
+    EXPECT_EQ(bank->payments[0].coins, 400);
+    reels->SetFreeGame(false);
+
+    ScatterWin(3);
+    FreeSpins().OnCollect();
+    EXPECT_EQ(bank->payments.size(), 1u);
+}
+
+TEST_F(ResultWindowsTest, SevensAwardPaysItsCoinsOnceAndStartsItsFreeGames)
+{
+    BuildGame(SevensAward(), "SevenSlots");
+    auto* award = dynamic_cast<CSCSWinAlert*>(parts.startAlert);
+    ASSERT_NE(award, nullptr);
+    auto* entry = reels->Owner().GetComponent<BonusSymbolEntry>();
+    entry->Open(2);
+    Step(1);
+    EXPECT_EQ(ShownWindow(), nullptr) << "two bonus symbols win nothing";
+
+    entry->Open(4);
+    Step(2);
+    ASSERT_EQ(ShownWindow(), award);
+    EXPECT_EQ(award->reward(), 2500);
+    EXPECT_EQ(award->boardScript->multiplier(), 3);
+    award->OnCollect();
+    award->OnCollect();
+    ASSERT_EQ(bank->payments.size(), 1u);
+    EXPECT_EQ(bank->payments[0].coins, 2500);
+    EXPECT_TRUE(reels->freeGame());
+    EXPECT_EQ(freePanel->freeSpins(), 12);
+    EXPECT_EQ(freePanel->multiplier(), 3);
+    Step(0.5);
+    EXPECT_EQ(award->boardScript->multiplier(), 0) << "the board is reset on close";
+}
+
+TEST_F(ResultWindowsTest, BadBonusObjectLeavesTheMachineWithoutAGame)
+{
+    BuildGame({ { "game", "pick" }, { "objects", 3 }, { "deal", "Sometimes" }, { "rewards", json::array() } });
+    EXPECT_EQ(parts.startAlert, nullptr);
+    EXPECT_EQ(parts.panel, nullptr);
+    EXPECT_NE(parts.freeSpinsWindow, nullptr) << "scatters still award free spins";
+    EXPECT_TRUE(LogContains("data/machines/Testmachine.json: bonus.deal: 'Sometimes' is not one of On, Off"));
+}
+
+} // namespace
