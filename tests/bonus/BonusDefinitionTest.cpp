@@ -101,6 +101,16 @@ TEST(BonusDefinition, ShippedMachinesHaveTheirBonusGames)
     }
 }
 
+TEST(BonusDefinition, EveryShippedBonusObjectIsValid)
+{
+    auto machines = LoadAllMachines(std::filesystem::path(SLOTS_TEST_DATA_DIR) / "machines");
+    ASSERT_TRUE(machines.IsOk()) << machines.GetError().message;
+    for (auto const& machine : machines.Value()) {
+        auto bonus = LoadBonusDefinition(machine);
+        EXPECT_TRUE(bonus.IsOk()) << bonus.GetError().message;
+    }
+}
+
 TEST(BonusDefinition, SettingsByBonusSymbols)
 {
     struct Case {
