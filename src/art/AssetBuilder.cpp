@@ -22,6 +22,10 @@
 #include <sstream>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace art {
 
 namespace fs = std::filesystem;
@@ -63,6 +67,21 @@ engine::Result<void> RunParallel(size_t count, int threads, const std::function<
     if (failed)
         return engine::Error::Make(error);
     return engine::Ok();
+}
+
+// Every layer is painted on a canvas the size of its sprite and freed soon after. Left to the
+// defaults, the allocator hands each large canvas back to the system and the next one comes
+// back as fresh pages, so a full build would spend a sixth of its time in page faults. Keeping
+// freed memory for reuse avoids that.
+void KeepFreedCanvases()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    });
+#endif
 }
 
 int ThreadCount(int asked)
@@ -198,6 +217,7 @@ uint64_t SpriteKey(const SpriteRecipes& recipes, const std::string& name, uint64
 
 engine::Result<AssetBuilder::Report> AssetBuilder::Build(const Options& options)
 {
+    KeepFreedCanvases();
     auto const started = std::chrono::steady_clock::now();
     auto say = [&](const std::string& line) {
         if (options.progress)
@@ -377,6 +397,7 @@ engine::Result<AssetBuilder::Report> AssetBuilder::Build(const Options& options)
 
 engine::Result<std::vector<AssetBuilder::Painted>> AssetBuilder::PaintGroup(const std::string& dataDir, const std::string& group, int threads)
 {
+    KeepFreedCanvases();
     auto sprites = SpriteRecipes::Load((fs::path(dataDir) / "art").string());
     if (sprites.IsError())
         return sprites.GetError();

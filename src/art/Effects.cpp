@@ -52,17 +52,53 @@ void BoxLine(T* data, int count, int stride, int radius, std::vector<T>& scratch
         data[static_cast<std::ptrdiff_t>(i) * stride] = scratch[static_cast<size_t>(i)];
 }
 
+// The same box pass down every column at once, walking the rows in order so that memory is read
+// the way it lies; each column sums exactly as BoxLine would sum it.
+template<typename T>
+void BoxColumns(T* data, int width, int height, int radius, std::vector<T>& sums, std::vector<T>& out)
+{
+    if (radius <= 0)
+        return;
+    size_t const w = static_cast<size_t>(width);
+    sums.assign(w, T {});
+    out.resize(w * static_cast<size_t>(height));
+    float const norm = 1.0f / static_cast<float>(2 * radius + 1);
+    for (int i = 0; i < std::min(radius, height); ++i) {
+        T const* row = data + static_cast<std::ptrdiff_t>(i) * width;
+        for (size_t x = 0; x < w; ++x)
+            sums[x] = sums[x] + row[x];
+    }
+    for (int i = 0; i < height; ++i) {
+        int const add = i + radius;
+        int const remove = i - radius - 1;
+        if (add < height) {
+            T const* row = data + static_cast<std::ptrdiff_t>(add) * width;
+            for (size_t x = 0; x < w; ++x)
+                sums[x] = sums[x] + row[x];
+        }
+        if (remove >= 0) {
+            T const* row = data + static_cast<std::ptrdiff_t>(remove) * width;
+            for (size_t x = 0; x < w; ++x)
+                sums[x] = sums[x] + row[x] * -1.0f;
+        }
+        T* target = out.data() + static_cast<size_t>(i) * w;
+        for (size_t x = 0; x < w; ++x)
+            target[x] = sums[x] * norm;
+    }
+    std::copy(out.begin(), out.end(), data);
+}
+
 template<typename T>
 void BlurBuffer(T* data, int width, int height, float sigma)
 {
     if (sigma <= 0.05f || width == 0 || height == 0)
         return;
     std::vector<T> scratch;
+    std::vector<T> out;
     for (int radius : BoxRadii(sigma)) {
         for (int y = 0; y < height; ++y)
             BoxLine(data + static_cast<std::ptrdiff_t>(y) * width, width, 1, radius, scratch);
-        for (int x = 0; x < width; ++x)
-            BoxLine(data + x, height, width, radius, scratch);
+        BoxColumns(data, width, height, radius, scratch, out);
     }
 }
 

@@ -7,7 +7,7 @@ namespace art {
 
 namespace {
 
-float BlendChannel(BlendMode mode, float s, float d, float sa, float da)
+inline float BlendChannel(BlendMode mode, float s, float d, float sa, float da)
 {
     switch (mode) {
     case BlendMode::Normal:
@@ -33,7 +33,25 @@ Image::Image(int width, int height)
     : _width(std::max(width, 0))
     , _height(std::max(height, 0))
     , _pixels(static_cast<size_t>(_width) * static_cast<size_t>(_height))
+    , _box { 0, 0, _width, _height }
 {
+}
+
+void Image::SetBounds(Box box)
+{
+    _box = { std::max(0, box.x0), std::max(0, box.y0), std::min(_width, box.x1), std::min(_height, box.y1) };
+    if (_box.IsEmpty())
+        _box = {};
+}
+
+void Image::GrowBounds(Box box)
+{
+    if (box.IsEmpty())
+        return;
+    if (_box.IsEmpty())
+        SetBounds(box);
+    else
+        SetBounds({ std::min(_box.x0, box.x0), std::min(_box.y0, box.y0), std::max(_box.x1, box.x1), std::max(_box.y1, box.y1) });
 }
 
 Pixel Image::Sample(float x, float y) const
@@ -63,22 +81,30 @@ Mask Image::Alpha() const
     return mask;
 }
 
-void Image::Composite(const Image& src, BlendMode mode, float opacity, bool clip)
+namespace {
+
+// One pass of Composite for a fixed mode, so the blend is chosen once per layer, not per channel.
+template <BlendMode Mode>
+void CompositeRows(std::vector<Pixel>& dst, const std::vector<Pixel>& src, int width, Mask::Box box, float opacity, bool clip)
 {
-    if (src._width != _width || src._height != _height || opacity <= 0.0f)
-        return;
-    for (size_t i = 0; i < _pixels.size(); ++i) {
-        Pixel s = src._pixels[i] * opacity;
+    bool const whole = opacity >= 1.0f;
+    for (int y = box.y0; y < box.y1; ++y)
+    for (size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(box.x0),
+                end = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(box.x1);
+         i < end; ++i) {
+        Pixel s = src[i];
         if (s.a <= 0.0f && s.r <= 0.0f && s.g <= 0.0f && s.b <= 0.0f)
             continue;
-        Pixel& d = _pixels[i];
+        if (!whole)
+            s = s * opacity;
+        Pixel& d = dst[i];
         if (clip)
             s = s * d.a;
         float const sa = s.a;
         float const da = d.a;
-        d.r = BlendChannel(mode, s.r, d.r, sa, da);
-        d.g = BlendChannel(mode, s.g, d.g, sa, da);
-        d.b = BlendChannel(mode, s.b, d.b, sa, da);
+        d.r = BlendChannel(Mode, s.r, d.r, sa, da);
+        d.g = BlendChannel(Mode, s.g, d.g, sa, da);
+        d.b = BlendChannel(Mode, s.b, d.b, sa, da);
         if (!clip)
             d.a = std::min(1.0f, sa + da * (1.0f - sa));
         // Additive light may overshoot; a premultiplied colour never exceeds its alpha.
@@ -86,6 +112,37 @@ void Image::Composite(const Image& src, BlendMode mode, float opacity, bool clip
         d.g = std::clamp(d.g, 0.0f, d.a);
         d.b = std::clamp(d.b, 0.0f, d.a);
     }
+}
+
+} // namespace
+
+void Image::Composite(const Image& src, BlendMode mode, float opacity, bool clip)
+{
+    if (src._width != _width || src._height != _height || opacity <= 0.0f)
+        return;
+    Box const box = src._box;
+    if (box.IsEmpty())
+        return;
+    switch (mode) {
+    case BlendMode::Normal:
+        CompositeRows<BlendMode::Normal>(_pixels, src._pixels, _width, box, opacity, clip);
+        break;
+    case BlendMode::Add:
+        CompositeRows<BlendMode::Add>(_pixels, src._pixels, _width, box, opacity, clip);
+        break;
+    case BlendMode::Multiply:
+        CompositeRows<BlendMode::Multiply>(_pixels, src._pixels, _width, box, opacity, clip);
+        break;
+    case BlendMode::Screen:
+        CompositeRows<BlendMode::Screen>(_pixels, src._pixels, _width, box, opacity, clip);
+        break;
+    case BlendMode::Overlay:
+        CompositeRows<BlendMode::Overlay>(_pixels, src._pixels, _width, box, opacity, clip);
+        break;
+    }
+    // Clipped paint never reaches past what was drawn, so only unclipped paint grows the box.
+    if (!clip)
+        GrowBounds(box);
 }
 
 void Image::Draw(const Image& src, const Affine& toCanvas, float opacity)
@@ -118,6 +175,7 @@ void Image::Draw(const Image& src, const Affine& toCanvas, float opacity)
     int const y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
     int const x1 = std::min(_width, static_cast<int>(std::ceil(maxX)) + 1);
     int const y1 = std::min(_height, static_cast<int>(std::ceil(maxY)) + 1);
+    GrowBounds({ x0, y0, x1, y1 });
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             Vec2 const p = inv.Apply({ static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f });

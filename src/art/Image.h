@@ -42,6 +42,16 @@ public:
     Pixel Sample(float x, float y) const;
     Mask Alpha() const;
 
+    // Box [x0, x1) x [y0, y1) outside which the image is known to be empty. A new image claims
+    // all of itself; the painter clears a layer's box and each drawing call grows it, so that
+    // compositing a small layer onto a large canvas only visits the layer's part.
+    using Box = Mask::Box;
+    Box Bounds() const { return _box; }
+    void SetBounds(Box box);
+    void GrowBounds(Box box);
+    void ClearBounds() { _box = {}; }
+    void MarkAll() { _box = { 0, 0, _width, _height }; }
+
     // Composites `src` (same size) over this canvas. `clip` keeps the canvas' own alpha, so the
     // source only paints where something is already drawn.
     void Composite(const Image& src, BlendMode mode, float opacity, bool clip);
@@ -58,6 +68,7 @@ private:
     int _width = 0;
     int _height = 0;
     std::vector<Pixel> _pixels;
+    Box _box;
 };
 
 } // namespace art

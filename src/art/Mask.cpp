@@ -160,8 +160,60 @@ Mask Mask::Stroke(const Path& path, int width, int height, float strokeWidth)
             total = { std::min(total.x0, x0), std::min(total.y0, y0), std::max(total.x1, x1), std::max(total.y1, y1) };
             Vec2 const ab = b - a;
             float const len2 = ab.x * ab.x + ab.y * ab.y;
+            float const len = std::sqrt(len2);
+            // Only pixels closer than reach + 0.5 get any cover. That region is a capsule, which
+            // is convex, so each row meets it in one run: the union of the runs through the two
+            // end discs and the band along the segment. Long slanted lines then cost their
+            // length, not the area of their bounding box.
+            float const cut = reach + 0.5f;
             for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) {
+                float const py = static_cast<float>(y) + 0.5f;
+                float lo = 1e30f;
+                float hi = -1e30f;
+                auto disc = [&](Vec2 c) {
+                    float const dy = py - c.y;
+                    if (std::fabs(dy) < cut) {
+                        float const run = std::sqrt(cut * cut - dy * dy);
+                        lo = std::min(lo, c.x - run);
+                        hi = std::max(hi, c.x + run);
+                    }
+                };
+                disc(a);
+                disc(b);
+                if (len > 1e-6f) {
+                    // The band: |cross(p - a, ab)| < cut * len and 0 <= dot(p - a, ab) <= len2.
+                    float const ry = py - a.y;
+                    float bandLo = -1e30f;
+                    float bandHi = 1e30f;
+                    if (std::fabs(ab.y) > 1e-6f) {
+                        float const u = a.x + (ry * ab.x - cut * len) / ab.y;
+                        float const v = a.x + (ry * ab.x + cut * len) / ab.y;
+                        bandLo = std::min(u, v);
+                        bandHi = std::max(u, v);
+                    } else if (std::fabs(ry) * len >= cut * len) {
+                        bandLo = 1e30f;
+                    }
+                    if (std::fabs(ab.x) > 1e-6f) {
+                        float const u = a.x - ry * ab.y / ab.x;
+                        float const v = a.x + (len2 - ry * ab.y) / ab.x;
+                        bandLo = std::max(bandLo, std::min(u, v));
+                        bandHi = std::min(bandHi, std::max(u, v));
+                    } else if (ry * ab.y < 0.0f || ry * ab.y > len2) {
+                        bandLo = 1e30f;
+                    }
+                    if (bandLo <= bandHi) {
+                        lo = std::min(lo, bandLo);
+                        hi = std::max(hi, bandHi);
+                    }
+                }
+                lo = std::max(lo, static_cast<float>(x0) - 2.0f);
+                hi = std::min(hi, static_cast<float>(x1) + 2.0f);
+                if (lo > hi)
+                    continue;
+                // Pixel centres sit at +0.5; one pixel of slack covers rounding at the ends.
+                int const rx0 = std::max(x0, static_cast<int>(std::floor(lo - 0.5f)) - 1);
+                int const rx1 = std::min(x1, static_cast<int>(std::ceil(hi - 0.5f)) + 2);
+                for (int x = rx0; x < rx1; ++x) {
                     Vec2 const p { static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f };
                     Vec2 const ap = p - a;
                     float t = len2 > 0.0f ? (ap.x * ab.x + ap.y * ab.y) / len2 : 0.0f;

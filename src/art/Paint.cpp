@@ -128,6 +128,8 @@ void Paint::Fill(Image& canvas, const Mask& mask, float opacity) const
     auto const box = mask.Bounds();
     int const x1 = std::min(box.x1, canvas.Width());
     int const y1 = std::min(box.y1, canvas.Height());
+    if (opacity > 0.0f)
+        canvas.GrowBounds(box);
     for (int y = std::max(0, box.y0); y < y1; ++y) {
         for (int x = std::max(0, box.x0); x < x1; ++x) {
             float const m = mask.At(x, y) * opacity;

@@ -88,17 +88,23 @@ void Painter::PaintLayers(Image& target, const RecipeNode& layers, const Affine&
         if (!layer.Bool("visible", true))
             continue;
         std::string const type = LayerType(layer);
-        Image image = PaintLayer(layer, type, parent);
+        // A clipped layer shows only over what is drawn already; without effects to spread its
+        // pixels, the empty part of the canvas need not be painted.
+        bool const clip = layer.Bool("clip", false);
+        Image const* cover = clip && !layer.Has("effects") ? &target : nullptr;
+        Image image = PaintLayer(layer, type, parent, cover);
         ApplyEffects(image, layer);
         ApplyMask(image, layer, parent);
         float const opacity = std::clamp(layer.Float("opacity", 1.0f), 0.0f, 1.0f);
-        target.Composite(image, ReadBlend(layer), opacity, layer.Bool("clip", false));
+        target.Composite(image, ReadBlend(layer), opacity, clip);
     }
 }
 
-Image Painter::PaintLayer(const RecipeNode& layer, const std::string& type, const Affine& parent) const
+Image Painter::PaintLayer(const RecipeNode& layer, const std::string& type, const Affine& parent, const Image* cover) const
 {
     Image canvas(static_cast<int>(layer.Vars()->at("w")), static_cast<int>(layer.Vars()->at("h")));
+    // Nothing drawn yet; every drawing call below grows the box it touched.
+    canvas.ClearBounds();
     Affine const m = parent * ShapeReader::Transform(layer);
     if (type == "shape") {
         PaintFilled(canvas, layer, ShapeReader::Shape(layer, parent), m);
@@ -124,8 +130,12 @@ Image Painter::PaintLayer(const RecipeNode& layer, const std::string& type, cons
         float const contrast = layer.Float("contrast", 1);
         auto const seed = static_cast<uint32_t>(layer.Int("seed", 1));
         Affine const inv = m.Inverse();
-        for (int y = 0; y < canvas.Height(); ++y) {
-            for (int x = 0; x < canvas.Width(); ++x) {
+        Image::Box const area = cover != nullptr ? cover->Bounds() : Image::Box { 0, 0, canvas.Width(), canvas.Height() };
+        canvas.SetBounds(area);
+        for (int y = area.y0; y < area.y1; ++y) {
+            for (int x = area.x0; x < area.x1; ++x) {
+                if (cover != nullptr && cover->At(x, y).a <= 0.0f)
+                    continue;
                 Vec2 const p = inv.Apply({ static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f });
                 float v = effects::Noise(p.x, p.y, scale, octaves, seed);
                 v = std::clamp((v - 0.5f) * contrast + 0.5f, 0.0f, 1.0f);
@@ -308,8 +318,9 @@ void Painter::ApplyEffects(Image& canvas, const RecipeNode& layer) const
     // Effects only reach so far from what is drawn: work on that box, not the whole canvas
     // (a sparkle's glow on a full-screen background need not blur a million pixels).
     int x0 = canvas.Width(), y0 = canvas.Height(), x1 = 0, y1 = 0;
-    for (int y = 0; y < canvas.Height(); ++y) {
-        for (int x = 0; x < canvas.Width(); ++x) {
+    Image::Box const drawn = canvas.Bounds();
+    for (int y = drawn.y0; y < drawn.y1; ++y) {
+        for (int x = drawn.x0; x < drawn.x1; ++x) {
             if (canvas.At(x, y).a > 0.0f) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
@@ -336,11 +347,14 @@ void Painter::ApplyEffects(Image& canvas, const RecipeNode& layer) const
     if (cropped) {
         Image part = canvas.Cropped(x0, y0, x1 - x0, y1 - y0);
         ApplyEffectList(part, *list);
-        for (int y = 0; y < canvas.Height(); ++y)
-            for (int x = 0; x < canvas.Width(); ++x)
-                canvas.At(x, y) = (x >= x0 && x < x1 && y >= y0 && y < y1) ? part.At(x - x0, y - y0) : Pixel {};
+        // Outside the box the canvas was empty and stays so; only the box changes.
+        for (int y = y0; y < y1; ++y)
+            std::copy_n(&part.At(0, y - y0), x1 - x0, &canvas.At(x0, y));
+        canvas.SetBounds({ x0, y0, x1, y1 });
         return;
     }
+    // Effects such as a blur spread past what was drawn: the whole canvas may hold pixels now.
+    canvas.MarkAll();
     ApplyEffectList(canvas, *list);
 }
 

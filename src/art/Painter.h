@@ -24,7 +24,9 @@ public:
 
 private:
     void PaintLayers(Image& target, const RecipeNode& layers, const Affine& parent) const;
-    Image PaintLayer(const RecipeNode& layer, const std::string& type, const Affine& parent) const;
+    // `cover`, when given, is the canvas a clipped layer will be composited onto: pixels it leaves
+    // empty cannot show, so costly per-pixel layers skip them.
+    Image PaintLayer(const RecipeNode& layer, const std::string& type, const Affine& parent, const Image* cover = nullptr) const;
     void PaintFilled(Image& canvas, const RecipeNode& layer, const Path& path, const Affine& m) const;
     Path TextPath(const RecipeNode& layer, const Affine& parent) const;
     void PlaceImage(Image& canvas, const Image& source, const RecipeNode& layer, const Affine& m) const;

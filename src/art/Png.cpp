@@ -1,6 +1,7 @@
 #include "art/Png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,10 @@ engine::Result<void> Png::Write(const Image& image, const std::string& path, boo
     }
     png_init_io(png, file);
     png_set_compression_level(png, dither ? 6 : 9);
+    // Run-length matching after the row filters: a third of the time of the default strategy
+    // on painted art, for files about a tenth larger. Contact sheets keep the default.
+    if (dither)
+        png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

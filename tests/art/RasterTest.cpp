@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cmath>
 
 namespace art {
@@ -88,6 +91,38 @@ TEST(Raster, StrokeCoversTheCapsule)
     EXPECT_NEAR(stroke.Sum(), 6 * 100 + kPi * 9, 6);
     EXPECT_FLOAT_EQ(stroke.At(70, 30), 1.0f);
     EXPECT_FLOAT_EQ(stroke.At(70, 40), 0.0f);
+}
+
+// A stroke covers each pixel by its distance to the line; slanted and steep lines must keep every
+// pixel of their band and caps, whichever way they run.
+TEST(Raster, SlantedStrokesKeepTheirWholeBand)
+{
+    struct Line {
+        Vec2 a, b;
+        float width;
+    };
+    for (Line const line : { Line { { 10, 10 }, { 150, 90 }, 7 }, Line { { 150, 90 }, { 10, 10 }, 7 }, Line { { 80, 5 }, { 84, 95 }, 12 },
+             Line { { 5, 50 }, { 155, 54 }, 3 }, Line { { 40, 80 }, { 120, 20 }, 1.5f }, Line { { 60, 40 }, { 60.2f, 40.1f }, 9 } }) {
+        Path path;
+        path.MoveTo(line.a);
+        path.LineTo(line.b);
+        Mask const stroke = Mask::Stroke(path, 160, 100, line.width);
+        float const reach = std::max(line.width * 0.5f, 0.5f);
+        float const fade = std::min(1.0f, line.width);
+        Vec2 const ab = line.b - line.a;
+        float const len2 = ab.x * ab.x + ab.y * ab.y;
+        int wrong = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                Vec2 const ap = Vec2 { static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f } - line.a;
+                float const t = std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f);
+                float const want = std::clamp(reach + 0.5f - (ap - ab * t).Length(), 0.0f, 1.0f) * fade;
+                if (std::fabs(stroke.At(x, y) - want) > 1e-4f)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "line from " << line.a.x << "," << line.a.y << " to " << line.b.x << "," << line.b.y;
+    }
 }
 
 TEST(Raster, SvgPathDataMatchesTheBuilders)

@@ -165,6 +165,45 @@ TEST(Recipes, MissingFontLogsTheFileAndFallsBackToDejaVu)
     EXPECT_NE(lines[0].find("data/art/test.json"), std::string::npos) << lines[0];
 }
 
+// Small layers on a large canvas only touch their own part of it, yet whatever their effects
+// spread (a blur, then a glow round the blurred shape) and whatever a clipped layer paints over
+// them must still reach the picture.
+TEST(Recipes, LayersReachAsFarAsTheirEffectsAndClipsStayInside)
+{
+    auto recipes = Load(R"({"sprites": [
+      {"name": "t/spread", "size": [400, 300], "layers": [
+        {"shape": "rect", "rect": [190, 140, 20, 20], "fill": "#ffffff",
+         "effects": [{"type": "blur", "radius": 40}, {"type": "glow", "blur": 6, "color": "#ff0000", "opacity": 1}]}]},
+      {"name": "t/clip", "size": [400, 300], "layers": [
+        {"type": "fill", "paint": "#000000"},
+        {"shape": "circle", "center": [60, 60], "radius": 20, "fill": "#ffffff"},
+        {"type": "group", "layers": [
+          {"shape": "circle", "center": [300, 200], "radius": 30, "fill": "#00ff00"},
+          {"type": "noise", "colors": ["#ff000000", "#ff0000ff"], "scale": 4, "clip": true}]}]}
+    ]})");
+    FontLibrary fonts;
+    Image const spread = PaintOne(recipes, "t/spread", fonts);
+    // 30 px beyond the square's edge the blurred white still shows (the red glow alone has no
+    // green) with the glow round it.
+    for (auto const [x, y] : { std::pair { 160, 150 }, std::pair { 240, 150 }, std::pair { 200, 110 } }) {
+        EXPECT_GT(spread.At(x, y).g, 0.005f) << x << "," << y;
+        EXPECT_GT(spread.At(x, y).r, spread.At(x, y).g) << x << "," << y;
+    }
+    EXPECT_FLOAT_EQ(spread.At(5, 5).a, 0.0f);
+
+    Image const clip = PaintOne(recipes, "t/clip", fonts);
+    // The fill and the first circle stay as painted; the noise shows only inside the green circle.
+    EXPECT_FLOAT_EQ(clip.At(5, 295).r, 0.0f);
+    EXPECT_FLOAT_EQ(clip.At(5, 295).a, 1.0f);
+    EXPECT_FLOAT_EQ(clip.At(60, 60).g, 1.0f);
+    EXPECT_FLOAT_EQ(clip.At(200, 200).r, 0.0f);
+    float red = 0;
+    for (int y = 185; y < 215; ++y)
+        for (int x = 285; x < 315; ++x)
+            red += clip.At(x, y).r;
+    EXPECT_GT(red, 10.0f);
+}
+
 TEST(Recipes, TextAndEmojiLandWhereAsked)
 {
     auto recipes = Load(R"({"sprites": [{"name": "t", "size": [300, 120], "layers": [
