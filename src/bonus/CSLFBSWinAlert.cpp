@@ -7,6 +7,7 @@
 #include "bonus/ResultWindowSteps.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
 #include "player/CSGameManager.h"
 #include "slots/engine/CSFreeGamePanel.h"
 #include "slots/engine/CSReels.h"
@@ -59,6 +60,16 @@ void CSLFBSWinAlert::Appear(int freespins, std::function<void()> callback)
         board->SetFreeSpins(freespins);
     OpenAsQueued(std::move(callback));
     type = EarningType::BonusGame;
+}
+
+void CSLFBSWinAlert::AnimateRewardCoins(double from, double to)
+{
+    if (from <= 0 && to <= 0) {
+        if (auto* label = rewardLabel.Get())
+            label->SetText("");
+        return;
+    }
+    CSAlertRewardAnim::AnimateRewardCoins(from, to);
 }
 
 void CSLFBSWinAlert::OnFreeSpin()

@@ -26,6 +26,8 @@ public:
     void Appear(std::function<void()> callback) override;
     void Appear(int freespins, std::function<void()> callback) override;
     virtual void OnFreeSpin();
+    // A window without coins (a scatter award) shows no count.
+    void AnimateRewardCoins(double from, double to) override;
     void OnCollect() override;
     void Reset();
 

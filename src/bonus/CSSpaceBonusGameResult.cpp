@@ -19,6 +19,10 @@ void CSSpaceBonusGameResult::AnimateRewardCoins(double from, double to)
     auto* label = rewardLabel.Get();
     if (!label)
         return;
+    if (from <= 0 && to <= 0) {
+        label->SetText("");
+        return;
+    }
     GetWorld().Tweens().Cancel(_countTween);
     _countTween = CSUtilities::LabelAction(*label, from, to, 1.0f, false, false);
 }

@@ -5,6 +5,8 @@
 #include "bonus/CSCSWinAlert.h"
 #include "bonus/CSLFBGAlertBoard.h"
 #include "bonus/CSLFBSWinAlert.h"
+#include "bonus/CSSpaceBonusGameResult.h"
+#include "engine/ui/Text.h"
 
 using nlohmann::json;
 
@@ -44,6 +46,7 @@ TEST_F(ResultWindowsTest, ScatterWinOpensTheFreeSpinsWindowAndCollectStartsTheFr
     ASSERT_EQ(reels->freeSpinWinAlert.Get(), &FreeSpins()) << "every machine's scatters award free spins";
     ScatterWin(3);
     EXPECT_EQ(FreeSpins().boardScript->freeSpins(), 6);
+    EXPECT_EQ(FreeSpins().rewardLabel->String(), "") << "no coin count without coins";
     FreeSpins().OnCollect();
     EXPECT_TRUE(reels->freeGame());
     EXPECT_EQ(freePanel->freeSpins(), 6);
@@ -125,6 +128,22 @@ TEST_F(ResultWindowsTest, SevensAwardPaysItsCoinsOnceAndStartsItsFreeGames)
     EXPECT_EQ(freePanel->multiplier(), 3);
     Step(0.5);
     EXPECT_EQ(award->boardScript->multiplier(), 0) << "the board is reset on close";
+}
+
+TEST_F(ResultWindowsTest, SpaceResultCountsWithoutTheCoinSign)
+{
+    machine.controller = "CSSpaceReels";
+    BuildGame(CoinPick(), "Space");
+    auto* space = dynamic_cast<CSSpaceBonusGameResult*>(parts.freeSpinsWindow);
+    ASSERT_NE(space, nullptr);
+    settings->SetLevel(1);
+    auto& game = *parts.panel->GetComponent<BonusGame>();
+    game.Appear(1);
+    Step(1.1);
+    Tap(game.bonusObjects[0]->Owner());
+    Step(4);
+    ASSERT_EQ(ShownWindow(), space);
+    EXPECT_EQ(space->rewardLabel->String(), "200");
 }
 
 TEST_F(ResultWindowsTest, BadBonusObjectLeavesTheMachineWithoutAGame)

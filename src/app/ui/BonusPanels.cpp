@@ -17,6 +17,7 @@
 #include "bonus/CSLFBGStartAlert.h"
 #include "bonus/CSLFBSWinAlert.h"
 #include "bonus/CSLFBonusGame.h"
+#include "bonus/CSSpaceBonusGameResult.h"
 #include "bonus/CSZLBGGrave.h"
 #include "bonus/CSZLBGReward.h"
 #include "bonus/CSZLBGStartAlert.h"
@@ -88,10 +89,10 @@ Counter MakeCounter(engine::GameObject& parent, std::string name, std::string co
     std::string const& preset)
 {
     auto& holder = Node(parent, std::move(name), place);
-    Picture(holder, "Icon", icon, At({ 0, 0.5f }, { 28, 0 }, { 48, 48 })).Owner().Rect().pivot = { 0.5f, 0.5f };
+    Picture(holder, "Icon", icon, Centre({ -58, 0 }, { 50, 50 }));
     if (!caption.empty())
-        Label(holder, "Caption", caption, At({ 0, 1 }, { 120, -8 }, { 150, 22 }), 16, "Silver");
-    auto& value = Label(holder, "Value", "0", At({ 0, 0 }, { 120, 22 }, { 150, 40 }), 30, preset);
+        Label(holder, "Caption", caption, Centre({ 26, 18 }, { 118, 22 }), 16, "Silver");
+    auto& value = Label(holder, "Value", "0", Centre({ 26, -10 }, { 118, 36 }), 30, preset);
     return { &holder, &value };
 }
 
@@ -115,25 +116,35 @@ engine::Button& StartButton(engine::GameObject& layout, std::function<void()> on
     return Button(layout, "Start", "ui/button_green", Centre({ 0, 0 }, { 240, 72 }), std::move(onClick), caption, 30);
 }
 
-// The board of multiplier, free spins and expanding wild inside a result window.
-CSLFBGAlertBoard& AddBoard(engine::GameObject& board, std::string const& freeSpinsIcon)
+// One badge of a result window's board: the picture, its value under it.
+Counter MakeBadge(engine::GameObject& board, std::string name, std::string const& sprite, float x, std::string const& preset)
+{
+    auto& holder = Node(board, std::move(name), Centre({ x, -4 }, { 150, 150 }));
+    Picture(holder, "Badge", sprite, Centre({ 0, 18 }, { 104, 104 }));
+    auto& value = Label(holder, "Value", "0", Centre({ 0, -56 }, { 150, 40 }), 32, preset);
+    return { &holder, &value };
+}
+
+// The board of free spins, multiplier and expanding wild inside a result window.
+CSLFBGAlertBoard& AddBoard(engine::GameObject& board)
 {
     auto& script = board.AddComponent<CSLFBGAlertBoard>();
-    auto spins = MakeCounter(board, "FreeSpins", freeSpinsIcon, "FREE SPINS", At({ 0.5f, 0.5f }, { -220, -40 }, { 200, 70 }), "Green");
+    auto spins = MakeBadge(board, "FreeSpins", "ui/freespins_badge", -160, "Green");
     script.freeSpinsObject = engine::Handle<engine::GameObject>(spins.holder);
     script.freeSpinsLabel = engine::Handle<engine::Text>(spins.value);
-    auto multiplier = MakeCounter(board, "Multiplier", "ui/icon_xp_star", "MULTIPLIER", At({ 0.5f, 0.5f }, { 20, -40 }, { 200, 70 }), "Purple");
+    auto multiplier = MakeBadge(board, "Multiplier", "ui/multiplier_badge", 0, "Purple");
     script.multiplierObject = engine::Handle<engine::GameObject>(multiplier.holder);
     script.multiplierLabel = engine::Handle<engine::Text>(multiplier.value);
-    auto& wild = Label(board, "ExpandWild", "EXPANDING WILDS!", Centre({ 0, 20 }, { 420, 36 }), 26, "Red");
-    script.expandWildObject = engine::Handle<engine::GameObject>(&wild.Owner());
+    auto wild = MakeBadge(board, "ExpandWild", "ui/wild_badge", 160, "Red");
+    wild.value->SetText("WILDS");
+    script.expandWildObject = engine::Handle<engine::GameObject>(wild.holder);
     return script;
 }
 
 // The count of the result windows: the coins.
 void RewardLabel(CSAlertRewardAnim& window, engine::GameObject& board)
 {
-    auto& reward = Label(board, "Reward", "", Centre({ 0, 90 }, { 520, 80 }), 60, "Gold");
+    auto& reward = Label(board, "Reward", "", Centre({ 0, 112 }, { 520, 76 }), 60, "Gold");
     window.rewardLabel = engine::Handle<engine::Text>(&reward);
 }
 
@@ -195,17 +206,17 @@ BonusGame& BuildPickPanel(engine::GameObject& root, engine::GameObject& hud, Bon
     game.giveInitialFreeSpins = pick.giveInitialFreeSpins;
 
     Backdrop(root, art + "/bonus_panel");
-    Label(root, "Title", "PICK A TREASURE", At({ 0.5f, 1 }, { 0, -44 }, { 560, 56 }), 42, "Gold", engine::TextAlign::MiddleCenter, "title");
-    Label(root, "PicksCaption", "PICKS", At({ 0, 1 }, { 110, -34 }, { 140, 24 }), 18, "Silver");
-    auto& picks = Label(root, "Picks", "0", At({ 0, 1 }, { 110, -66 }, { 140, 44 }), 40, "White");
+    Label(root, "Title", "PICK A TREASURE", At({ 0.5f, 1 }, { 0, -40 }, { 560, 52 }), 40, "Gold", engine::TextAlign::MiddleCenter, "title");
+    Label(root, "PicksCaption", "PICKS", At({ 0, 1 }, { 230, -80 }, { 140, 22 }), 18, "Silver");
+    auto& picks = Label(root, "Picks", "0", At({ 0, 1 }, { 230, -108 }, { 140, 40 }), 36, "White");
     game.selectCount = engine::Handle<engine::Text>(&picks);
-    auto coins = MakeCounter(root, "Coins", "ui/icon_coin", "COINS", At({ 1, 1 }, { -560, -50 }, { 170, 70 }), "Gold");
+    auto coins = MakeCounter(root, "Coins", "ui/icon_coin", "COINS", At({ 1, 1 }, { -620, -96 }, { 170, 64 }), "Gold");
     game.coinLabel = engine::Handle<engine::Text>(coins.value);
     game.coinEnable = engine::Handle<engine::GameObject>(coins.holder);
-    auto spins = MakeCounter(root, "FreeSpins", art + "/reward_freespins", "FREE SPINS", At({ 1, 1 }, { -370, -50 }, { 170, 70 }), "Green");
+    auto spins = MakeCounter(root, "FreeSpins", art + "/reward_freespins", "FREE SPINS", At({ 1, 1 }, { -430, -96 }, { 170, 64 }), "Green");
     game.freeSpinsLabel = engine::Handle<engine::Text>(spins.value);
     game.freeSpinsEnable = engine::Handle<engine::GameObject>(spins.holder);
-    auto multiplier = MakeCounter(root, "Multiplier", art + "/reward_multiplier", "MULTIPLIER", At({ 1, 1 }, { -180, -50 }, { 170, 70 }),
+    auto multiplier = MakeCounter(root, "Multiplier", art + "/reward_multiplier", "MULTIPLIER", At({ 1, 1 }, { -240, -96 }, { 170, 64 }),
         "Purple");
     game.multiplierLabel = engine::Handle<engine::Text>(multiplier.value);
     game.multilierEnable = engine::Handle<engine::GameObject>(multiplier.holder);
@@ -213,9 +224,9 @@ BonusGame& BuildPickPanel(engine::GameObject& root, engine::GameObject& hud, Bon
         holder->SetActive(false);
 
     auto visual = PickVisualTemplate(art, pick.open);
-    auto const positions = GridPositions(pick.objects, 6, { 196, 196 }, { 0, -40 });
+    auto const positions = GridPositions(pick.objects, 6, { 176, 178 }, { 0, -62 });
     for (int i = 0; i < pick.objects; ++i) {
-        auto& object = Node(root, "Object" + std::to_string(i), Centre(positions[static_cast<size_t>(i)], { 176, 176 }));
+        auto& object = Node(root, "Object" + std::to_string(i), Centre(positions[static_cast<size_t>(i)], { 164, 164 }));
         auto& hit = object.AddComponent<engine::Image>();
         hit.color = engine::Color { 1, 1, 1, 0 };
         hit.raycastTarget = true;
@@ -386,8 +397,8 @@ engine::Template HandTemplate(std::string const& art, GraveHandDefinition const&
     for (auto const type : hand.rewards) {
         auto const look = LookOf(type);
         rewards.push_back(engine::Template { "Reward", [art, type, look](engine::GameObject& root) {
-                                                root.Rect().AnchorAt({ 0.5f, 1 }, { 0.5f, 0 });
-                                                root.Rect().Set({ 0, -10 }, { 130, 110 });
+                                                root.Rect().AnchorAt({ 0.5f, 1 }, { 0.5f, 1 });
+                                                root.Rect().Set({ 0, 0 }, { 130, 110 });
                                                 root.AddComponent<engine::CanvasGroup>().alpha = 0;
                                                 root.AddComponent<CSZLBGReward>().type = type;
                                                 Picture(root, "Icon", art + "/" + look.icon, Centre({ 0, 18 }, { 70, 70 }));
@@ -396,7 +407,7 @@ engine::Template HandTemplate(std::string const& art, GraveHandDefinition const&
     }
     return engine::Template { "Hand", [art, hand, rewards](engine::GameObject& root) {
                                  root.Rect().AnchorAt({ 0.5f, 0.5f });
-                                 root.Rect().Set({ 0, 70 }, { 150, 190 });
+                                 root.Rect().Set({ 0, 40 }, { 140, 170 });
                                  auto& image = root.AddComponent<engine::Image>();
                                  if (!hand.rise.frames.empty())
                                      image.SetSprite(hand.rise.frames.front());
@@ -405,7 +416,7 @@ engine::Template HandTemplate(std::string const& art, GraveHandDefinition const&
                                  rise.animationData = hand.rise;
                                  rise.rewards = rewards;
                                  // Drawn over the hand's wrist: it comes out of the opened ground.
-                                 Picture(root, "Open", art + "/grave_open", At({ 0.5f, 0 }, { 0, -70 }, { 170, 150 })).Owner().Rect().pivot = { 0.5f, 0.5f };
+                                 Picture(root, "Open", art + "/grave_open", Centre({ 0, -40 }, { 170, 150 }));
                              } };
 }
 
@@ -422,14 +433,14 @@ CSZLBonusGame& BuildGravesPanel(engine::GameObject& root, engine::GameObject& hu
     game.hud = engine::Handle<engine::GameObject>(&hud);
     game.alert = engine::Handle<CSZLBGWinAlert>(&result);
     Backdrop(root, art + "/bonus_panel");
-    Label(root, "Title", "OPEN THE GRAVES", At({ 0.5f, 1 }, { 0, -44 }, { 600, 56 }), 42, "Green", engine::TextAlign::MiddleCenter, "title");
-    auto& left = Label(root, "GravesLeft", "Graves left: 0", At({ 0, 1 }, { 180, -44 }, { 300, 44 }), 30, "White");
+    Label(root, "Title", "OPEN THE GRAVES", At({ 0.5f, 1 }, { 0, -40 }, { 560, 56 }), 42, "Green", engine::TextAlign::MiddleCenter, "title");
+    auto& left = Label(root, "GravesLeft", "Graves left: 0", At({ 1, 1 }, { -50, -46 }, { 290, 44 }), 30, "White");
     game.selectCount = engine::Handle<engine::Text>(&left);
 
     std::vector<engine::Template> hands;
     for (auto const& hand : def.hands)
         hands.push_back(HandTemplate(art, hand));
-    auto const positions = GridPositions(def.graves, 5, { 230, 220 }, { 0, -60 });
+    auto const positions = GridPositions(def.graves, 5, { 230, 210 }, { 0, -80 });
     for (int i = 0; i < def.graves; ++i) {
         auto& grave = Picture(root, "Grave" + std::to_string(i), art + "/grave", Centre(positions[static_cast<size_t>(i)], { 170, 150 }));
         grave.raycastTarget = true;
@@ -447,15 +458,14 @@ CSZLBonusGame& BuildGravesPanel(engine::GameObject& root, engine::GameObject& hu
 CSLFBSWinAlert& BuildFreeSpinsWindow(engine::GameObject& windows, MachineDefinition const& machine, CSReels& reels, ICoinBank& bank)
 {
     CSLFBSWinAlert* result = nullptr;
-    std::string const scatter = machine.FindSymbol(CSSymbolType::SymbolScatter) ? machine.FindSymbol(CSSymbolType::SymbolScatter)->sprite
-                                                                                 : std::string("ui/icon_xp_star");
     Build(windows, "FreeSpinsWindow", [&](engine::GameObject& root) {
-        auto& window = root.AddComponent<CSLFBSWinAlert>();
+        // The space machine's result window counts without the coin sign.
+        auto& window = machine.controller == "CSSpaceReels" ? root.AddComponent<CSSpaceBonusGameResult>() : root.AddComponent<CSLFBSWinAlert>();
         window.coinPanel = BankRef(bank);
         window.reels = engine::Handle<CSReels>(&reels);
         auto parts = BuildAlert(window, "YOU WON!", { 640, 420 });
         RewardLabel(window, *parts.board);
-        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board, scatter));
+        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board));
         CollectButton(*parts.layout, window).Owner().Rect().anchoredPosition = { -120, 0 };
         engine::Handle<CSLFBSWinAlert> handle(&window);
         Button(*parts.layout, "Double", "ui/button_orange", Centre({ 130, 0 }, { 220, 72 }), [handle] {
@@ -478,8 +488,8 @@ engine::Component& BuildPickStart(engine::GameObject& windows, BonusDefinition c
         auto& window = root.AddComponent<AlertTreasureScript>();
         window.bonusGame = engine::Handle<BonusGame>(&game);
         auto parts = BuildAlert(window, "BONUS GAME", { 600, 460 });
-        Picture(*parts.board, "Picture", bonus.art + "/bonus_start", Centre({ 0, 70 }, { 400, 260 }));
-        Label(*parts.board, "Text", "Open the treasures: coins, free spins and multipliers!", Centre({ 0, -92 }, { 520, 40 }), 22, "White");
+        Picture(*parts.board, "Picture", bonus.art + "/bonus_start", Centre({ 0, 24 }, { 360, 234 }));
+        Label(*parts.board, "Text", "Open the treasures: coins, free spins and multipliers!", Centre({ 0, -118 }, { 520, 36 }), 22, "White");
         engine::Handle<AlertTreasureScript> handle(&window);
         StartButton(*parts.layout, [handle] {
             if (auto* w = handle.Get())
@@ -538,7 +548,7 @@ CSZLBGWinAlert& BuildGravesResult(engine::GameObject& windows, BonusDefinition c
         window.reels = engine::Handle<CSReels>(&reels);
         auto parts = BuildAlert(window, "GRAVES WIN", { 640, 420 });
         RewardLabel(window, *parts.board);
-        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board, bonus.art + "/reward_freespins"));
+        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board));
         CollectButton(*parts.layout, window);
         result = &window;
     });
@@ -554,7 +564,7 @@ CSCSWinAlert& BuildSevensAward(engine::GameObject& windows, BonusDefinition cons
         window.reels = engine::Handle<CSReels>(&reels);
         auto parts = BuildAlert(window, "BONUS!", { 640, 420 });
         RewardLabel(window, *parts.board);
-        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board, bonus.art + "/symbol_bonus"));
+        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board));
         CollectButton(*parts.layout, window);
         result = &window;
     });
