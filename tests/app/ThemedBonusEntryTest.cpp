@@ -54,6 +54,19 @@ TEST_F(ThemedBonusEntryTest, SevensFourBonusSymbolsAwardTwelveSpinsCoinsAndMulti
     EXPECT_DOUBLE_EQ(Settings().coins(), coins + 2500);
 }
 
+TEST_F(ThemedBonusEntryTest, SevensAwardTableOfTheMachinesBonusObjectReplacesTheDefaultOne)
+{
+    OpenFixture("CSCSReels", "CSBottomPanel",
+        nlohmann::json::parse(R"({ "game": "sevens-award", "awards": [ { "symbols": 4, "freeSpins": 20, "coins": 100, "multiplier": 4 } ] })"));
+    auto& sevens = Controller<CSCSReels>();
+    ASSERT_NE(sevens.alert.Get(), nullptr); // the screen's award window
+    EXPECT_EQ(sevens.SettingsForScatter(4), (CSCSBonusGameSettings { 20, 100, 4 }));
+    EXPECT_EQ(sevens.SettingsForScatter(3), CSCSBonusGameSettings {});
+    sevens.BonusGame(4);
+    EXPECT_EQ(sevens.alert->settings(), (CSCSBonusGameSettings { 20, 100, 4 }));
+    EXPECT_EQ(QueueHead(), sevens.alert.Get());
+}
+
 TEST_F(ThemedBonusEntryTest, SevensScatterFreeGamesKeepTheirOwnSpins)
 {
     OpenFixture("CSCSReels");

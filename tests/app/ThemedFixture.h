@@ -50,13 +50,14 @@ protected:
     }
 
     // Builds the machine screen with this controller and bottom panel, and opens it.
-    void OpenFixture(std::string const& controller, std::string const& bottomPanel = "CSBottomPanel")
+    void OpenFixture(std::string const& controller, std::string const& bottomPanel = "CSBottomPanel", nlohmann::json bonus = nullptr)
     {
         auto loaded = LoadMachine(FixtureMachines() / "RomeTest.json");
         ASSERT_TRUE(loaded.IsOk()) << loaded.GetError().message;
         auto machine = std::make_shared<MachineDefinition>(std::move(loaded).Value());
         machine->controller = controller;
         machine->bottomPanel = bottomPanel;
+        machine->bonus = std::move(bonus);
         definition = machine;
         auto c = content;
         World().Scenes().Register("Fixture", [c, machine](engine::Scene& scene) { scenes::BuildSlotScreen(scene, machine, *c); });

@@ -3,6 +3,7 @@
 #include "app/ui/UiKit.h"
 #include "bonus/AlertTreasureScript.h"
 #include "bonus/AnimatedObject.h"
+#include "bonus/BonusDefinition.h"
 #include "bonus/CSCSWinAlert.h"
 #include "bonus/CSLFBGStartAlert.h"
 #include "bonus/CSZLBGStartAlert.h"
@@ -162,8 +163,15 @@ CSReels& AddThemedController(engine::GameObject& reelsObject, MachineDefinition 
         ConfigureRome(rome, machine);
         return rome;
     }
-    if (kind == "CSCSReels")
-        return reelsObject.AddComponent<CSCSReels>();
+    if (kind == "CSCSReels") {
+        auto& sevens = reelsObject.AddComponent<CSCSReels>();
+        // A "sevens-award" bonus object replaces the award table (a count it leaves out awards
+        // nothing); a bad one is logged where the bonus game is built.
+        if (auto loaded = LoadBonusDefinition(machine); loaded.IsOk() && loaded.Value() && loaded.Value()->game == BonusGameKind::SevensAward)
+            for (size_t i = 0; i < sevens.awards.size(); ++i)
+                sevens.awards[i] = loaded.Value()->sevens.bySymbols[i + 3].value_or(CSCSBonusGameSettings {});
+        return sevens;
+    }
     if (kind == "CSZLReel") {
         // Line bursts take the picture of their line: "<art>/line_frame_<number>".
         std::vector<engine::SpritePtr> frames;
