@@ -217,7 +217,9 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
 
     auto& canvas = Layer(nullptr, "Canvas", 0);
     Picture(canvas, "Background", machine.theme.background, Centre({}, { 1280, 720 }));
-    Picture(canvas, "ReelsBack", machine.name == "Egypt" ? "egypt/reels_back" : "sevenslots/reels_back", Centre(kReelCentre, kReelArea));
+    std::string artGroup = machine.name;
+    std::transform(artGroup.begin(), artGroup.end(), artGroup.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    Picture(canvas, "ReelsBack", artGroup + "/reels_back", Centre(kReelCentre, kReelArea));
 
     // The reels: pivot at the lower-left corner, as the reel layout counts from there.
     auto& reelsObject = Node(canvas, "Reels", Centre(kReelCentre, kReelArea));
@@ -245,15 +247,16 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     // The drawn payline lies among the reels (its sibling place decides which reels it covers).
     auto& lineObject = Fill(reelsObject, "Payline");
     auto& polyline = lineObject.AddComponent<engine::Polyline>();
-    polyline.width = 10;
+    polyline.width = 12;
     polyline.join = engine::LineJoin::Round;
     polyline.glow = true;
-    polyline.glowWidth = 30;
+    polyline.glowWidth = 38;
     polyline.SetEnabled(false);
     auto& renderer = lineObject.AddComponent<CSPaylineRenderer>();
     renderer.line = engine::Handle<engine::Polyline>(&polyline);
     renderer.LayoutCells(kReelArea);
     animation.paylineRenderer = engine::Handle<CSPaylineRenderer>(&renderer);
+    animation.lineOverSymbols = true; // the symbols are opaque tiles
 
     FinishThemedController(reels, canvas, machine, kReelCentre, kReelArea);
     Picture(canvas, "ReelFrame", machine.theme.reelFrame, Centre(kReelCentre, { 830, 530 }));
@@ -325,8 +328,7 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
             panel->OnLobby("GameLobby");
     });
 
-    std::string music = "music/" + machine.name;
-    std::transform(music.begin(), music.end(), music.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string const music = "music/" + artGroup;
     if (auto* sound = CSSoundManager::instance())
         sound->PlayMusic(music);
 }
