@@ -7,6 +7,7 @@
 #include "bonus/CSLFBSWinAlert.h"
 #include "bonus/CSSpaceBonusGameResult.h"
 #include "engine/ui/Text.h"
+#include "slots/engine/themed/CSCSReels.h"
 
 using nlohmann::json;
 
@@ -128,6 +129,20 @@ TEST_F(ResultWindowsTest, SevensAwardPaysItsCoinsOnceAndStartsItsFreeGames)
     EXPECT_EQ(freePanel->multiplier(), 3);
     Step(0.5);
     EXPECT_EQ(award->boardScript->multiplier(), 0) << "the board is reset on close";
+}
+
+TEST_F(ResultWindowsTest, SevensControllerAwardsFromTheDefinitionsTable)
+{
+    auto& object = World().CreateObject("SevensReels");
+    auto* sevens = &object.AddComponent<CSCSReels>();
+    sevens->freeGamePanel = engine::Handle<CSZLFreeGamePanel>(freePanel);
+    reels = sevens;
+    auto bonus = SevensAward();
+    bonus["awards"][1]["freeSpins"] = 20;
+    BuildGame(bonus, "SevenSlots");
+    EXPECT_EQ(reels->Owner().GetComponent<BonusSymbolEntry>(), nullptr) << "the themed controller opens its own window";
+    EXPECT_EQ(sevens->SettingsForScatter(4).freeSpins, 20);
+    EXPECT_EQ(sevens->SettingsForScatter(5).coins, 5000);
 }
 
 TEST_F(ResultWindowsTest, SpaceResultCountsWithoutTheCoinSign)

@@ -34,6 +34,7 @@
 #include "engine/ui/Toggle.h"
 #include "slots/controls/ICoinBank.h"
 #include "slots/engine/CSReels.h"
+#include "slots/engine/themed/CSCSReels.h"
 #include "slots/machines/MachineDefinition.h"
 
 #include <cmath>
@@ -630,6 +631,10 @@ BonusParts BuildBonus(engine::GameObject& windowsLayer, engine::GameObject& hud,
             entry->awardAlert = engine::Handle<CSCSWinAlert>(&award);
             entry->awards = bonus.sevens;
         }
+        // The sevens controller awards from the definition's table too.
+        if (auto* sevens = dynamic_cast<CSCSReels*>(&reels))
+            for (int n = 3; n <= 5; ++n)
+                sevens->awards[static_cast<size_t>(n - 3)] = bonus.sevens.ForBonusSymbols(n);
         break;
     }
     }
