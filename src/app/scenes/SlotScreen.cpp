@@ -83,9 +83,18 @@ public:
 protected:
     void Update() override
     {
-        if (GetWorld().GetInput().GetKeyDown(engine::Key::Space))
-            if (auto* spin = button.Get())
-                spin->Press();
+        auto& input = GetWorld().GetInput();
+        if (!input.GetKeyDown(engine::Key::Space))
+            return;
+        auto* spin = button.Get();
+        if (!spin)
+            return;
+        // The key presses what a click on the button would: nothing while a window, a bonus
+        // game or a panel lies over it, or while it has slid away.
+        engine::GameObject* reached = nullptr;
+        input.HandlerAt(spin->Owner().Rect().WorldBounds().Center(), &reached);
+        if (reached == &spin->Owner())
+            spin->Press();
     }
 };
 
