@@ -43,9 +43,9 @@ TEST(PlayScriptTest, AFailedBalanceCheckFailsTheRun)
     // The same session expecting the big win's first stage to have been paid: it must not be.
     std::ifstream in(ScriptsDirectory() / "big-win-and-level-up.txt");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto const at = text.find("expect balance == 102900");
+    auto const at = text.find("expect balance == 102000");
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, 24, "expect balance == 101700");
+    text.replace(at, 24, "expect balance == 101400");
     auto const edited = std::filesystem::temp_directory_path() / ("slots-script-" + std::to_string(std::random_device {}()) + ".txt");
     std::ofstream(edited) << text;
     EXPECT_EQ(Play(edited), 1);

@@ -297,9 +297,10 @@ engine::Result<MachineFeatures> MachineFeatures::For(const MachineDefinition& ma
     if (opens && bonus && bonus->game != *opens)
         return engine::Error::Make(machine.file.string() + ": bonus.game: the controller " + machine.controller + " opens a "
             + std::string(BonusGameKindName(*opens)) + " game, not a " + std::string(BonusGameKindName(bonus->game)) + " game");
-    // A plain controller opens no game, whatever the definition describes; a themed one
-    // without a "bonus" object has none to open either.
-    if (opens)
+    // A themed controller opens its own kind of game; the plain one opens whatever its
+    // definition describes (the screen gives it an entry to the game's start window). Without
+    // a "bonus" object there is no game to open.
+    if (opens || machine.controller == "CSReels")
         features.bonus = std::move(bonus);
     return features;
 }

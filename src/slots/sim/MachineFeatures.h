@@ -49,7 +49,7 @@ struct MachineFeatures {
     int retriggerSpins = 1;
     double measurementCredit = 12; // x total bet per bonus line
     int level = 1;                 // the player's level: pick-game coins are value x level x 2
-    std::optional<BonusDefinition> bonus; // none: the bonus line opens nothing (a plain controller, or no "bonus" object)
+    std::optional<BonusDefinition> bonus; // none: the bonus line opens nothing (no "bonus" object)
 
     // Fails when the bonus object is malformed or names a game the controller does not open.
     static engine::Result<MachineFeatures> For(const MachineDefinition& machine, int level);
@@ -64,6 +64,7 @@ struct MachineFeatures {
 // The factor a free-game win takes from the panel's multiplier: the multiplier when above 1.
 constexpr int FreeGameFactor(int multiplier) { return multiplier > 1 ? multiplier : 1; }
 
-// The bonus game a controller kind opens, if any.
+// The bonus game a themed controller kind opens; none for the plain CSReels, which opens the
+// game its definition describes.
 std::optional<BonusGameKind> BonusGameOfController(std::string_view controller);
 ReelMechanic MechanicOfController(std::string_view controller);

@@ -1,8 +1,10 @@
 #include "slots/TestDataDir.h"
 #include "slots/machines/MachineLoader.h"
+#include "slots/sim/MachineFeatures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -12,9 +14,9 @@ std::filesystem::path MachinesDirectory()
     return TestDataDirectory() / "machines";
 }
 
-// The machines the game ships: they load, and their content has the shape the screens and the
-// sprite sheets expect.
-TEST(ShippedMachinesTest, EgyptAndSevenSlotsAreComplete)
+// The machines the game ships: they load, and their content has the shape the screens, the
+// sprite sheets and the bonus games expect.
+TEST(ShippedMachinesTest, EveryMachineIsComplete)
 {
     auto const machines = LoadAllMachines(MachinesDirectory());
     ASSERT_TRUE(machines.IsOk()) << machines.GetError().message;
@@ -59,9 +61,32 @@ TEST(ShippedMachinesTest, EgyptAndSevenSlotsAreComplete)
         }
         EXPECT_EQ(shapes.size(), machine.lines.size()) << "two lines share a shape";
         EXPECT_TRUE(shapes.count({ 0, 0, 0, 0, 0 }) && shapes.count({ 1, 1, 1, 1, 1 }) && shapes.count({ 2, 2, 2, 2, 2 }));
+
+        EXPECT_EQ(machine.theme.music, "music/" + prefix);
+        EXPECT_EQ(machine.theme.background, prefix + "/background");
+        // The controller opens the game the definition describes, and its rewards are valid.
+        auto features = MachineFeatures::For(machine, machine.openLevel);
+        ASSERT_TRUE(features.IsOk()) << features.GetError().message;
+        EXPECT_TRUE(features->bonus.has_value());
     }
-    EXPECT_TRUE(names.count("Egypt"));
-    EXPECT_TRUE(names.count("SevenSlots"));
+
+    // Each machine with its controller and the level that opens it: a step or two apart, from
+    // the first level to the twelfth.
+    struct Expected {
+        char const* name;
+        char const* controller;
+        int openLevel;
+    };
+    for (Expected const& e : { Expected { "Egypt", "EgyptTestReel", 1 }, Expected { "Pirate", "CSPirateReels", 2 },
+             Expected { "SevenSlots", "CSCSReels", 3 }, Expected { "LuckyFarm", "CSLFReels", 5 }, Expected { "Space", "CSSpaceReels", 7 },
+             Expected { "Grece", "CSGreeceReels", 9 }, Expected { "Zombieland", "CSZLReel", 12 } }) {
+        SCOPED_TRACE(e.name);
+        auto const it = std::find_if(machines->begin(), machines->end(), [&](auto const& m) { return m.name == e.name; });
+        ASSERT_NE(it, machines->end());
+        EXPECT_EQ(it->controller, e.controller);
+        EXPECT_EQ(it->openLevel, e.openLevel);
+    }
+    EXPECT_EQ(names.size(), 7u);
 }
 
 } // namespace

@@ -170,11 +170,12 @@ TEST(MachineFeaturesTest, SevensAwardByCountAndControllersOpenOnlyTheirOwnGame)
     ASSERT_TRUE(broken.IsError());
     EXPECT_EQ(broken.GetError().message.rfind("data/machines/Test.json: bonus.", 0), 0u) << broken.GetError().message;
 
-    // The plain controller opens nothing, whatever the definition holds; the pirate shifts and
-    // the space machine lets its symbols fall.
+    // The plain controller opens the game its definition holds; the pirate shifts and the
+    // space machine lets its symbols fall.
     auto plain = MachineFeatures::For(WithBonus("CSReels", pick), 1);
     ASSERT_TRUE(plain.IsOk());
-    EXPECT_FALSE(plain->bonus.has_value());
+    ASSERT_TRUE(plain->bonus.has_value());
+    EXPECT_EQ(plain->bonus->game, BonusGameKind::Pick);
     EXPECT_EQ(plain->mechanic, ReelMechanic::None);
     EXPECT_EQ(MechanicOfController("CSPirateReels"), ReelMechanic::Shift);
     EXPECT_EQ(MechanicOfController("CSSpaceReels"), ReelMechanic::Avalanche);

@@ -76,9 +76,22 @@ TEST(SimulateCommandTest, ExactFiguresNeedNoSpins)
     CommandRun const run = Simulate({ "--machine", "Egypt", "--exact", "--json" });
     ASSERT_EQ(run.code, 0) << run.err;
     auto const figures = nlohmann::json::parse(run.out);
-    EXPECT_GT(figures["rtp"].get<double>(), 0.85);
-    EXPECT_LT(figures["rtp"].get<double>(), 0.98);
+    // The line return is part of the whole, which free games and the bonus game complete.
+    auto const& features = figures["features"];
+    ASSERT_TRUE(features["exact"].get<bool>());
+    double const whole = features["rtp"].get<double>();
+    EXPECT_GT(whole, 0.85);
+    EXPECT_LT(whole, 0.98);
+    EXPECT_NEAR(whole, figures["rtp"].get<double>() + features["freeGamesRtp"].get<double>() + features["bonusCoinsRtp"].get<double>()
+            + features["bonusFreeGamesRtp"].get<double>(), 1e-12);
+    EXPECT_GT(features["freeGamesRtp"].get<double>(), 0);
+    EXPECT_GT(features["bonusCoinsRtp"].get<double>(), 0);
     EXPECT_FALSE(figures["runs"].empty());
+
+    // A machine whose wins shift has no exact whole return.
+    CommandRun const pirate = Simulate({ "--machine", "Pirate", "--exact", "--json" });
+    ASSERT_EQ(pirate.code, 0) << pirate.err;
+    EXPECT_FALSE(nlohmann::json::parse(pirate.out)["features"]["exact"].get<bool>());
 }
 
 } // namespace
