@@ -1,101 +1,514 @@
 #include "app/FullSimulation.h"
 
+#include "alerts/CSAlert.h"
 #include "alerts/CSAlertRewardAnim.h"
 #include "alerts/CSAlertsManager.h"
-#include "alerts/CSBigWinAlert.h"
 #include "app/AppPaths.h"
 #include "app/GameContent.h"
 #include "app/scenes/LobbyScene.h"
 #include "app/scenes/SlotScreen.h"
 #include "backends/headless/HeadlessBackend.h"
+#include "bonus/AlertTreasureScript.h"
+#include "bonus/BonusGame.h"
+#include "bonus/BonusObject.h"
+#include "bonus/CSCSWinAlert.h"
+#include "bonus/CSLFBGStartAlert.h"
+#include "bonus/CSLFBSWinAlert.h"
+#include "bonus/CSLFBonusGame.h"
+#include "bonus/CSZLBGGrave.h"
+#include "bonus/CSZLBGStartAlert.h"
+#include "bonus/CSZLBGWinAlert.h"
+#include "bonus/CSZLBonusGame.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "online/CSAnalytics.h"
+#include "online/CSGameDataAnalytics.h"
 #include "player/CSGameManager.h"
 #include "player/CSGameSettings.h"
 #include "slots/controls/CSBottomPanel.h"
 #include "slots/engine/CSFindMatchManager.h"
+#include "slots/engine/CSFreeGamePanel.h"
 #include "slots/engine/CSReels.h"
+#include "slots/engine/CSSymbol.h"
 #include "slots/engine/PaylineAdditionalOptions.h"
+#include "slots/sim/MachineFeatures.h"
 #include "slots/sim/MathSimulator.h"
 #include "slots/sim/SimulationReport.h"
 #include "timers/CSTime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdlib>
 #include <chrono>
+#include <deque>
 #include <iostream>
+#include <optional>
 #include <thread>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace app {
 
 namespace {
 
-// Keeps the machine playing in measurement mode: auto spin back on whenever it stopped, and
-// every window collected as soon as it has opened, so that each win is really paid.
+// --- the tally ------------------------------------------------------------------------------
+
+// Follows the game from the controller's evaluations, its free-game switch, the bonus results
+// and the balance's credits, and turns them into one SpinTally per paid spin. A scatter or
+// bonus line waits as a pending feature of the spin that formed it; the free game it starts,
+// and the bonus game's result, are that spin's, even when measurement mode's automatic spins
+// have played other paid spins in between.
+class Tracker {
+public:
+    Tracker(SimulationResult& result, bool scatterStartsFreeGames, bool bonusOpensGame)
+        : _result(result), _scatterStartsFreeGames(scatterStartsFreeGames), _bonusOpensGame(bonusOpensGame) { }
+
+    double paidWins = 0;
+    double betsTaken = 0;
+    uint64_t paidSpins = 0;
+    uint64_t unresolved = 0;
+
+    void OnCredit(double coins, EarningType type)
+    {
+
+        switch (type) {
+        case EarningType::LoseCoins:
+            betsTaken -= coins;
+            OnBet(-coins);
+            break;
+        // NOTE: a win held by the bottom panel is paid with the next spin or by the window that
+        // opens next, under that window's kind; only the sum of the kinds is the machine's.
+        case EarningType::Spined:
+        case EarningType::FreeSpinsCoins:
+        case EarningType::BonusGame: paidWins += coins; break;
+        default: break; // level rewards and the like are no part of a machine's return
+        }
+    }
+
+    void OnLines(CSReels& reels, PaylineList const& lines, bool freeGame)
+    {
+        double const bet = reels.TotalBet();
+        double const lineBet = reels.lines.empty() ? 0 : bet / static_cast<double>(reels.lines.size());
+        double const win = CSFindMatchManager::WinAmountForPaylines(lines, lineBet);
+        if (freeGame) {
+            OnFreeEvaluation(reels, win);
+            return;
+        }
+        SpinTally* spin = Current();
+        if (!spin)
+            return;
+        if (spin->evaluations++ == 0)
+            spin->firstWin = win;
+        spin->baseWin += win;
+        for (auto const& line : lines) {
+            spin->fiveInRow = spin->fiveInRow || PaylineAdditionalOptions::isFiveInRow(*line);
+            if (line->line)
+                continue;
+            bool const bonus = line->type == CSSymbolType::Symbol_Bonus;
+            spin->special = bonus ? SpecialLineKind::Bonus : SpecialLineKind::Scatter;
+            spin->specialSymbols = line->count();
+            if (bonus)
+                // What measurement mode credits for every bonus line, next to the line wins.
+                spin->measurementCredit += 12 * bet;
+            if (bonus ? _bonusOpensGame : _scatterStartsFreeGames)
+                _pending.push_back({ _currentId, spin->special, false });
+        }
+    }
+
+    // A bonus game's result window is being collected: its coins, and the free spins it gives.
+    void OnBonusResult(double coins, int freeSpins)
+    {
+        for (auto& feature : _pending)
+            if (feature.kind == SpecialLineKind::Bonus && !feature.resultIn) {
+                feature.resultIn = true;
+                if (SpinTally* owner = Find(feature.owner)) {
+                    owner->bonusGames += 1;
+                    owner->bonusCoins += coins;
+                }
+                if (freeSpins <= 0)
+                    Resolve(feature);
+                return;
+            }
+        ++unresolved; // a result nobody asked for
+    }
+
+    void OnFreeGame(bool started, int freeSpinCount)
+    {
+        if (started) {
+            _free = FreeGame {};
+            _free->spinCountAtStart = freeSpinCount;
+            // The oldest feature that is ready: a scatter line, or a bonus whose result is in.
+            for (auto it = _pending.begin(); it != _pending.end(); ++it)
+                if (it->kind == SpecialLineKind::Scatter || it->resultIn) {
+                    _free->owner = it->owner;
+                    _free->fromBonus = it->kind == SpecialLineKind::Bonus;
+                    _pending.erase(it);
+                    return;
+                }
+            _free->owner = _currentId;
+            ++unresolved;
+            return;
+        }
+        if (!_free)
+            return;
+        int const spins = freeSpinCount - _free->spinCountAtStart;
+        if (SpinTally* owner = Find(_free->owner); owner && spins > 0) {
+            (_free->fromBonus ? owner->bonusFreeGames : owner->scatterFreeGames) += 1;
+            (_free->fromBonus ? owner->bonusFreeSpins : owner->scatterFreeSpins) += spins;
+        }
+        _free.reset();
+        Flush();
+    }
+
+    bool Busy() const { return !_pending.empty() || _free.has_value(); }
+
+    // Features that can no longer come (the run is over, or the game stopped waiting).
+    void DropPending()
+    {
+        unresolved += _pending.size();
+        _pending.clear();
+    }
+
+    void Finish()
+    {
+        _free.reset();
+        DropPending();
+        _currentId.reset();
+        Flush();
+    }
+
+private:
+    struct Feature {
+        std::optional<uint64_t> owner;
+        SpecialLineKind kind = SpecialLineKind::None;
+        bool resultIn = false;
+    };
+    struct FreeGame {
+        std::optional<uint64_t> owner;
+        bool fromBonus = false;
+        int spinCountAtStart = 0;
+    };
+
+    void OnBet(double bet)
+    {
+        SpinTally spin;
+        spin.bet = bet;
+        _spins.push_back(spin);
+        _currentId = _firstId + _spins.size() - 1;
+        ++paidSpins;
+        Flush();
+    }
+
+    void OnFreeEvaluation(CSReels& reels, double win)
+    {
+        if (!_free)
+            return;
+        SpinTally* owner = Find(_free->owner);
+        if (!owner)
+            return;
+        int multiplier = 2;
+        if (auto* panel = reels.freeGamePanel.Get())
+            multiplier = panel->multiplier();
+        (_free->fromBonus ? owner->bonusFreeWin : owner->scatterFreeWin) += win * FreeGameFactor(multiplier);
+        int scatters = 0;
+        for (int column = 0; column < kReelCount; ++column)
+            for (int row = 0; row < kVisibleRows; ++row)
+                if (auto* symbol = reels.CellToSymbol({ column, row }); symbol && symbol->type == CSSymbolType::SymbolScatter)
+                    ++scatters;
+        if (scatters >= kMinSpecialSymbols)
+            owner->retriggers += 1;
+    }
+
+    void Resolve(Feature const& feature)
+    {
+        for (auto it = _pending.begin(); it != _pending.end(); ++it)
+            if (&*it == &feature) {
+                _pending.erase(it);
+                break;
+            }
+        Flush();
+    }
+
+    SpinTally* Current() { return Find(_currentId); }
+    SpinTally* Find(std::optional<uint64_t> id)
+    {
+        if (!id || *id < _firstId || *id >= _firstId + _spins.size())
+            return nullptr;
+        return &_spins[static_cast<size_t>(*id - _firstId)];
+    }
+
+    // Hands the oldest spins to the result once nothing of theirs can still come.
+    void Flush()
+    {
+        while (!_spins.empty()) {
+            uint64_t const id = _firstId;
+            bool const open = (_currentId && *_currentId == id) || (_free && _free->owner == id);
+            bool waiting = false;
+            for (auto const& feature : _pending)
+                waiting = waiting || feature.owner == id;
+            if (open || waiting)
+                return;
+            _result.Add(_spins.front());
+            _spins.pop_front();
+            ++_firstId;
+        }
+    }
+
+    SimulationResult& _result;
+    bool _scatterStartsFreeGames;
+    bool _bonusOpensGame;
+    std::deque<SpinTally> _spins;
+    uint64_t _firstId = 0;
+    std::optional<uint64_t> _currentId;
+    std::deque<Feature> _pending;
+    std::optional<FreeGame> _free;
+};
+
+// --- the stand-in player --------------------------------------------------------------------
+
+// Plays the machine as a patient player in measurement mode: keeps auto spin on while nothing
+// else happens, stops it while a feature plays, waits for the reels to rest before it starts a
+// bonus game or collects a window that starts free games, presses every window's collect or
+// start button once it has opened, and picks, turns or opens at random in the bonus games.
 class SimulatedPlayer final : public engine::Component {
 public:
     engine::Handle<CSReels> reels;
+    Tracker* tracker = nullptr;
+    bool playing = true; // false: no more paid spins, only finish what is under way
+
+    void FindBonusGames(engine::Scene& scene)
+    {
+        for (auto const& root : scene.Roots()) {
+            for (auto* game : root->GetComponentsInChildren<BonusGame>(true))
+                _picks.emplace_back(game);
+            for (auto* game : root->GetComponentsInChildren<CSLFBonusGame>(true))
+                _mills.emplace_back(game);
+            for (auto* game : root->GetComponentsInChildren<CSZLBonusGame>(true))
+                _graves.emplace_back(game);
+        }
+    }
+
+    // Something of a feature is under way: a window, a bonus game or a free game.
+    bool Busy() const
+    {
+        auto* queue = CSAlertsManager::instance();
+        if (queue && queue->Count() > 0)
+            return true;
+        auto* controller = reels.Get();
+        if (controller && controller->freeGame())
+            return true;
+        if (tracker && tracker->Busy())
+            return true;
+        for (auto const& handle : _picks)
+            if (auto* game = handle.Get(); game && (game->enable() || game->select() > 0))
+                return true;
+        for (auto const& handle : _mills)
+            if (auto* game = handle.Get(); game && game->active())
+                return true;
+        for (auto const& handle : _graves)
+            if (auto* game = handle.Get(); game && (game->enable() || game->select() > 0))
+                return true;
+        return false;
+    }
+
+    uint64_t idleFrames = 0; // frames with a pending feature and nothing on screen to play it
 
 protected:
     void Update() override
     {
-        if (auto* queue = CSAlertsManager::instance())
-            if (auto* window = dynamic_cast<CSAlertRewardAnim*>(queue->Head()); window && window->active() && !window->IsClosing())
-                window->OnCollect();
-            else if (auto* bigWin = dynamic_cast<CSBigWinAlert*>(queue->Head()); bigWin && bigWin->IsOpen())
-                bigWin->OnCollect();
         auto* controller = reels.Get();
-        if (controller && !controller->autoSpin() && controller->enable() && !controller->freeGame())
-            if (!CSAlertsManager::instance() || CSAlertsManager::instance()->Count() == 0)
-                controller->OnAutoSpin();
+        if (!controller)
+            return;
+        bool const resting = controller->enable() && !controller->freeGame();
+        bool acted = AnswerWindow(resting);
+        acted = PlayBonusGames() || acted;
+
+        bool const busy = Busy();
+        if (busy && controller->autoSpin())
+            controller->OffAutoSpin(CSAutoSpinsInterruptionSource::SpinButton);
+        else if (!busy && playing && !controller->autoSpin() && controller->enable() && !controller->freeGame())
+            controller->OnAutoSpin();
+
+        // A scatter or bonus line whose feature never shows (a screen without its window)
+        // must not hold the machine for ever.
+        auto* queue = CSAlertsManager::instance();
+        bool const nothingShown = (!queue || queue->Count() == 0) && !controller->freeGame() && resting && !acted;
+        idleFrames = tracker && tracker->Busy() && nothingShown && !BonusGameOnScreen() ? idleFrames + 1 : 0;
+        if (idleFrames > 200 && tracker) {
+            tracker->DropPending();
+            idleFrames = 0;
+        }
     }
+
+private:
+    bool BonusGameOnScreen() const
+    {
+        for (auto const& handle : _picks)
+            if (auto* game = handle.Get(); game && (game->enable() || game->select() > 0))
+                return true;
+        for (auto const& handle : _mills)
+            if (auto* game = handle.Get(); game && game->active())
+                return true;
+        for (auto const& handle : _graves)
+            if (auto* game = handle.Get(); game && (game->enable() || game->select() > 0))
+                return true;
+        return false;
+    }
+
+    bool AnswerWindow(bool resting)
+    {
+        auto* queue = CSAlertsManager::instance();
+        auto* window = queue ? dynamic_cast<CSAlert*>(queue->Head()) : nullptr;
+        if (!window || !window->active() || window->IsClosing())
+            return false;
+        // Start windows open a game, and result windows start free games: both wait for the
+        // reels to rest, so no roll is still on its way when free games begin.
+        if (auto* start = dynamic_cast<AlertTreasureScript*>(window)) {
+            if (resting)
+                start->OnStart();
+            return resting;
+        }
+        if (auto* start = dynamic_cast<CSLFBGStartAlert*>(window)) {
+            if (resting)
+                start->OnStart();
+            return resting;
+        }
+        if (auto* start = dynamic_cast<CSZLBGStartAlert*>(window)) {
+            if (resting)
+                start->OnCollect();
+            return resting;
+        }
+        if (auto* result = dynamic_cast<CSLFBSWinAlert*>(window)) {
+            if (!resting)
+                return false;
+            // One window shows both a scatter award and a pick or mill result; the result is the
+            // showing that pays its coins as free-spin coins.
+            if (result->type == EarningType::FreeSpinsCoins && tracker)
+                tracker->OnBonusResult(result->reward(), result->freeSpins);
+            result->OnCollect();
+            return true;
+        }
+        if (auto* result = dynamic_cast<CSZLBGWinAlert*>(window)) {
+            if (!resting)
+                return false;
+            if (tracker)
+                tracker->OnBonusResult(result->reward(), result->bonusGame.Get() ? result->bonusGame.Get()->freeSpins : 0);
+            result->OnCollect();
+            return true;
+        }
+        if (auto* award = dynamic_cast<CSCSWinAlert*>(window)) {
+            if (!resting)
+                return false;
+            if (tracker)
+                tracker->OnBonusResult(award->reward(), award->settings().freeSpins);
+            award->OnCollect();
+            return true;
+        }
+        window->OnCollect();
+        return true;
+    }
+
+    bool PlayBonusGames()
+    {
+        auto& random = GetWorld().Rng();
+        bool acted = false;
+        for (auto const& handle : _picks) {
+            auto* game = handle.Get();
+            if (!game || !game->enable() || game->select() <= 0)
+                continue;
+            std::vector<BonusObject*> closed;
+            for (auto const& object : game->bonusObjects)
+                if (auto* o = object.Get(); o && o->Interactable() && !o->Enable())
+                    closed.push_back(o);
+            if (!closed.empty()) {
+                closed[static_cast<size_t>(random.Range(0, static_cast<int>(closed.size())))]->SetEnable(true);
+                acted = true;
+            }
+        }
+        for (auto const& handle : _mills)
+            if (auto* game = handle.Get(); game && game->active() && !game->running() && game->millSpins() > 0) {
+                game->OnSpin();
+                acted = true;
+            }
+        for (auto const& handle : _graves) {
+            auto* game = handle.Get();
+            if (!game || !game->enable() || game->select() <= 0)
+                continue;
+            std::vector<CSZLBGGrave*> closed;
+            for (auto const& grave : game->graves)
+                if (auto* g = grave.Get(); g && g->interactable() && !g->enable())
+                    closed.push_back(g);
+            if (!closed.empty()) {
+                closed[static_cast<size_t>(random.Range(0, static_cast<int>(closed.size())))]->SetEnable(true);
+                acted = true;
+            }
+        }
+        return acted;
+    }
+
+    std::vector<engine::Handle<BonusGame>> _picks;
+    std::vector<engine::Handle<CSLFBonusGame>> _mills;
+    std::vector<engine::Handle<CSZLBonusGame>> _graves;
 };
 
-struct Ledger {
-    double paidSpinWins = 0; // Spined credits: held wins and big-win windows
-    double betsTaken = 0;
-    double bonusCoins = 0;
-};
+// --- one game per thread --------------------------------------------------------------------
 
 struct ThreadRun {
     uint64_t frames = 0;
     SimulationResult result;
-    Ledger ledger;
+    double paidWins = 0;
+    double betsTaken = 0;
+    uint64_t unresolved = 0;
     std::string error;
 };
 
-ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, uint64_t spins, uint64_t seed,
-    std::atomic<uint64_t>& done)
+// Experience never fills a level: the bonus coins stay at the level the run starts with.
+constexpr float kFixedLevelXpPower = 1e9f;
+
+ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, FullSimulationOptions const& options,
+    uint64_t spins, uint64_t seed, std::atomic<uint64_t>& done)
 {
     ThreadRun run;
+    int const level = SimulationLevel(*machine, options.level);
     run.result.machine = machine->name;
+    run.result.level = level;
     engine::Log::SetThreadSink([](engine::LogLevel, std::string_view) { });
     CSTime::SetVirtualNow(DateTime::FromParts(2026, 6, 1, 12, 0, 0));
+    auto features = MachineFeatures::For(*machine, level);
+    if (features.IsError()) {
+        run.error = features.GetError().message;
+        return run;
+    }
 
     auto const base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
     auto const dir = base / ("slots-sim-" + std::to_string(getpid()) + "-" + std::to_string(seed));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     {
+        auto fixed = std::make_shared<GameContent>(*content);
+        fixed->xpPower = kFixedLevelXpPower;
         engine::WorldConfig config;
         config.seed = seed;
         config.dataDirectory = dir;
         engine::World world(config);
         world.GetTime().maximumDeltaTime = 5.0f;
-        backends::HeadlessBackend backend(world, 0.5f);
+        backends::HeadlessBackend backend(world, options.frameSeconds);
         backend.SetRendering(false);
-        world.Scenes().Register("Start", [content](engine::Scene& scene) { scenes::BuildStart(scene, *content); });
+        world.Scenes().Register("Start", [fixed](engine::Scene& scene) { scenes::BuildStart(scene, *fixed); });
         world.Scenes().Register("GameLobby", [](engine::Scene&) { });
-        world.Scenes().Register(machine->name, [content, machine](engine::Scene& scene) { scenes::BuildSlotScreen(scene, machine, *content); });
+        world.Scenes().Register(machine->name, [fixed, machine](engine::Scene& scene) { scenes::BuildSlotScreen(scene, machine, *fixed); });
         world.Scenes().LoadScene("Start");
         for (int i = 0; i < 100 && world.Scenes().ActiveScene()->Name() != "GameLobby"; ++i)
             backend.Frame();
         CSGameManager::Instance()->isTestGame = true;
         CSGameSettings::Instance()->SetCoins(1e15); // a bankroll that never runs out
+        CSGameSettings::Instance()->SetLevel(level);
+        // A returning player: on the very first run the welcome-wild promotion adds wilds,
+        // which is no part of the machine's own return.
+        CSGameSettings::Instance()->SetAppOpenCount(std::max(2, CSGameSettings::Instance()->AppOpenCount()));
         world.Scenes().LoadScene(machine->name);
         backend.Frames(2);
 
@@ -113,52 +526,67 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
         run.result.hugeWinMultiplier = machine->hugeWinMultiplier;
         run.result.megaWinMultiplier = machine->megaWinMultiplier;
 
-        Ledger& ledger = run.ledger;
-        CSAnalytics::EarnObserver() = [&ledger](double coins, EarningType type) {
-            // A result window that starts free games pays the held spin win as a bonus earning.
-            if (type == EarningType::Spined || type == EarningType::BonusGame)
-                ledger.paidSpinWins += coins;
-            else if (type == EarningType::LoseCoins)
-                ledger.betsTaken -= coins;
-        };
-        uint64_t evaluated = 0;
-        auto watch = reels->linesFound.Subscribe([&](PaylineList const& lines, bool freeGame) {
-            if (freeGame)
-                return;
-            double const bet = panel->totalBet();
-            double const lineBet = bet / static_cast<double>(reels->lines.size());
-            double const win = CSFindMatchManager::WinAmountForPaylines(lines, lineBet);
-            SpecialLineKind special = SpecialLineKind::None;
-            bool fiveInRow = false;
-            for (auto const& line : lines) {
-                if (!line->line)
-                    special = line->type == CSSymbolType::Symbol_Bonus ? SpecialLineKind::Bonus : SpecialLineKind::Scatter;
-                fiveInRow = fiveInRow || PaylineAdditionalOptions::isFiveInRow(*line);
-            }
-            if (special == SpecialLineKind::Bonus)
-                ledger.bonusCoins += 12 * bet; // what measurement mode adds for a bonus game
-            run.result.AddSpin(bet, win, special, fiveInRow);
-            ++evaluated;
-            done.fetch_add(1, std::memory_order_relaxed);
-        });
+        // Which features the screen can show: free games need the free-spins window (the
+        // pirate starts them itself); a plain controller opens no bonus game in measurement mode.
+        bool const scatterStartsFreeGames = reels->freeSpinWinAlert.Get() != nullptr || features->mechanic == ReelMechanic::Shift;
+        bool const bonusOpensGame = features->bonus.has_value() && typeid(*reels) != typeid(CSReels);
+        Tracker tracker(run.result, scatterStartsFreeGames, bonusOpensGame);
+        CSAnalytics::EarnObserver() = [&tracker](double coins, EarningType type) { tracker.OnCredit(coins, type); };
+        auto* stats = reels->analytics.Get();
+        auto freeSpinCount = [stats] { return stats ? stats->analytics.freeSpinCount : 0; };
+        auto lines = reels->linesFound.Subscribe([&tracker, reels](PaylineList const& found, bool freeGame) { tracker.OnLines(*reels, found, freeGame); });
+        auto freeGames = reels->FreeGameValueChangedEvent.Subscribe([&tracker, freeSpinCount](bool on) { tracker.OnFreeGame(on, freeSpinCount()); });
 
         auto& player = world.CreateObject("SimulatedPlayer").AddComponent<SimulatedPlayer>();
         player.reels = engine::Handle<CSReels>(reels);
-        // Enough frames for any spin; a stuck game ends the run with a message.
+        player.tracker = &tracker;
+        player.FindBonusGames(*world.Scenes().ActiveScene());
+        // Measurement mode switches auto spin back on every few seconds, when a window closes
+        // and when a bonus game starts; while a feature plays, the player keeps it off, so no
+        // paid spin rolls under a bonus game or into the start of free games.
+        if (stats && stats->startAutoSpin) {
+            engine::Handle<SimulatedPlayer> standIn(&player);
+            stats->startAutoSpin = [restart = stats->startAutoSpin, standIn] {
+                auto* p = standIn.Get();
+                if (p && p->playing && !p->Busy())
+                    restart();
+            };
+        }
+
+        // Play until enough paid spins have started, then let what is under way finish; a game
+        // that stops moving ends the run with a message.
         uint64_t idle = 0;
-        uint64_t last = 0;
-        while (evaluated < spins) {
+        uint64_t lastSpins = 0;
+        uint64_t lastFrameCount = 0;
+        bool winding = false;
+        for (;;) {
+            if (!winding && tracker.paidSpins >= spins) {
+                winding = true;
+                player.playing = false;
+                if (stats)
+                    stats->startAutoSpin = nullptr; // measurement mode's automatic restarts end too
+                reels->OffAutoSpin(CSAutoSpinsInterruptionSource::Other);
+                lastFrameCount = world.FrameCount();
+            }
+            if (winding && !player.Busy() && reels->enable())
+                break;
             backend.Frame();
-            idle = evaluated == last ? idle + 1 : 0;
-            last = evaluated;
-            if (idle > 2000) {
-                run.error = "the game stopped spinning after " + std::to_string(evaluated) + " spins";
+            idle = tracker.paidSpins == lastSpins && !player.Busy() ? idle + 1 : 0;
+            if (tracker.paidSpins != lastSpins)
+                done.fetch_add(tracker.paidSpins - lastSpins, std::memory_order_relaxed);
+            lastSpins = tracker.paidSpins;
+            if (idle > 2000 || (winding && world.FrameCount() - lastFrameCount > 200000)) {
+                run.error = "the game stopped after " + std::to_string(tracker.paidSpins) + " paid spins";
                 break;
             }
         }
+        tracker.Finish();
+        // The last win may still be held by the bottom panel: the next spin would pay it.
+        tracker.paidWins += panel->win();
         run.frames = world.FrameCount();
-        // The last win is held until a next spin; count what the balance will be paid for it.
-        ledger.paidSpinWins += panel->win();
+        run.paidWins = tracker.paidWins;
+        run.betsTaken = tracker.betsTaken;
+        run.unresolved = tracker.unresolved;
         CSAnalytics::EarnObserver() = nullptr;
     }
     std::filesystem::remove_all(dir);
@@ -176,22 +604,22 @@ bool ParseWhole(std::string const& text, T& out)
 
 } // namespace
 
-FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, uint64_t spins, uint64_t seed,
-    int threads, std::function<void(uint64_t done)> progress)
+FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, FullSimulationOptions const& options)
 {
     std::atomic<uint64_t> done { 0 };
+    int const threads = options.threads < 1 ? 1 : options.threads;
     std::vector<ThreadRun> runs(static_cast<size_t>(threads));
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-        uint64_t const share = spins / static_cast<uint64_t>(threads) + (static_cast<uint64_t>(t) < spins % static_cast<uint64_t>(threads) ? 1 : 0);
-        workers.emplace_back([&, t, share] { runs[static_cast<size_t>(t)] = PlayOneGame(content, machine, share, ThreadSeed(seed, t), done); });
+        uint64_t const share = options.spins / static_cast<uint64_t>(threads) + (static_cast<uint64_t>(t) < options.spins % static_cast<uint64_t>(threads) ? 1 : 0);
+        workers.emplace_back([&, t, share] { runs[static_cast<size_t>(t)] = PlayOneGame(content, machine, options, share, ThreadSeed(options.seed, t), done); });
     }
     std::atomic<bool> finished { false };
     std::thread reporter([&] {
         while (!finished.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (progress)
-                progress(done.load());
+            if (options.progress)
+                options.progress(done.load());
         }
     });
     for (auto& worker : workers)
@@ -201,30 +629,40 @@ FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_pt
 
     FullSimulation full;
     full.result.machine = machine->name;
-    full.result.seed = seed;
+    full.result.seed = options.seed;
     full.result.threads = threads;
     for (auto const& run : runs) {
         if (!run.error.empty() && full.error.empty())
             full.error = run.error;
         full.frames += run.frames;
+        full.result.level = run.result.level;
         full.result.betPerSpin = run.result.betPerSpin;
         full.result.bigWinMultiplier = run.result.bigWinMultiplier;
         full.result.hugeWinMultiplier = run.result.hugeWinMultiplier;
         full.result.megaWinMultiplier = run.result.megaWinMultiplier;
         full.result.Merge(run.result);
-        full.paidLineWins += run.ledger.paidSpinWins - run.ledger.bonusCoins;
-        full.betsTaken += run.ledger.betsTaken;
-        full.bonusCoins += run.ledger.bonusCoins;
+        full.paidWins += run.paidWins;
+        full.betsTaken += run.betsTaken;
+        full.unresolvedFeatures += run.unresolved;
     }
     return full;
+}
+
+FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, uint64_t spins, uint64_t seed,
+    int threads, std::function<void(uint64_t done)> progress)
+{
+    FullSimulationOptions options;
+    options.spins = spins;
+    options.seed = seed;
+    options.threads = threads;
+    options.progress = std::move(progress);
+    return SimulateFull(std::move(content), std::move(machine), options);
 }
 
 int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, std::ostream& err)
 {
     std::string name;
-    uint64_t spins = 100000;
-    uint64_t seed = 1;
-    int threads = 1;
+    FullSimulationOptions options;
     bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         auto const& arg = args[i];
@@ -240,15 +678,26 @@ int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, s
                 return 2;
             }
             name = *v;
-        } else if (arg == "--spins" || arg == "--seed" || arg == "--threads") {
+        } else if (arg == "--frame") {
+            auto const* v = value();
+            char* end = nullptr;
+            double const seconds = v ? std::strtod(v->c_str(), &end) : 0;
+            if (!v || end != v->c_str() + v->size() || !(seconds >= 0.01 && seconds <= 5)) {
+                err << "simulate: --frame needs seconds in 0.01..5\n";
+                return 2;
+            }
+            options.frameSeconds = static_cast<float>(seconds);
+        } else if (arg == "--spins" || arg == "--seed" || arg == "--threads" || arg == "--level") {
             auto const* v = value();
             bool ok = v != nullptr;
             if (ok && arg == "--spins")
-                ok = ParseWhole(*v, spins) && spins > 0;
+                ok = ParseWhole(*v, options.spins) && options.spins > 0;
             else if (ok && arg == "--seed")
-                ok = ParseWhole(*v, seed);
+                ok = ParseWhole(*v, options.seed);
+            else if (ok && arg == "--level")
+                ok = ParseWhole(*v, options.level) && options.level >= 1 && options.level <= 1000;
             else if (ok)
-                ok = ParseWhole(*v, threads) && threads >= 1 && threads <= 64;
+                ok = ParseWhole(*v, options.threads) && options.threads >= 1 && options.threads <= 64;
             if (!ok) {
                 err << "simulate: " << arg << " needs a positive whole number\n";
                 return 2;
@@ -276,35 +725,36 @@ int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, s
 
     auto const started = std::chrono::steady_clock::now();
     auto lastReport = started;
-    auto full = SimulateFull(content, machine, spins, seed, threads, [&](uint64_t done) {
+    uint64_t const wanted = options.spins;
+    options.progress = [&](uint64_t done) {
         auto const now = std::chrono::steady_clock::now();
         if (now - lastReport > std::chrono::seconds(1)) {
-            err << "\rsimulate --full: " << done << " / " << spins << " spins" << std::flush;
+            err << "\rsimulate --full: " << done << " / " << wanted << " spins" << std::flush;
             lastReport = now;
         }
-    });
+    };
+    auto full = SimulateFull(content, machine, options);
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!full.error.empty()) {
         err << "\nsimulate --full: " << full.error << "\n";
         return 1;
     }
     auto const& total = full.result;
-    auto const frames = full.frames;
-    FullSimulation const& ledger = full;
     err << "\rsimulate --full: " << total.spins << " spins in " << seconds << " s, " << static_cast<uint64_t>(static_cast<double>(total.spins) / seconds)
-        << " spins/s on " << threads << (threads == 1 ? " thread" : " threads") << ", " << frames << " frames\n";
+        << " spins/s on " << options.threads << (options.threads == 1 ? " thread" : " threads") << ", " << full.frames << " frames\n";
     if (json) {
         auto report = SimulationResultJson(*machine, total);
         report["path"] = "full";
-        report["paidLineWins"] = ledger.paidLineWins;
-        report["betsTaken"] = ledger.betsTaken;
-        report["bonusCoins"] = ledger.bonusCoins;
+        report["paidWins"] = full.paidWins;
+        report["betsTaken"] = full.betsTaken;
+        report["unresolvedFeatures"] = full.unresolvedFeatures;
         out << report.dump(2) << "\n";
     } else {
         PrintSimulationText(out, *machine, total);
-        out << "paid line wins    " << static_cast<uint64_t>(ledger.paidLineWins) << " (what the balance received for line wins)\n";
-        out << "bets taken        " << static_cast<uint64_t>(ledger.betsTaken) << "\n";
-        out << "bonus coins       " << static_cast<uint64_t>(ledger.bonusCoins) << " (12 x bet per bonus game in measurement mode)\n";
+        out << "paid to the balance " << static_cast<uint64_t>(full.paidWins) << " (every win credited; the total win plus the measurement credit)\n";
+        out << "bets taken          " << static_cast<uint64_t>(full.betsTaken) << "\n";
+        if (full.unresolvedFeatures > 0)
+            out << "unresolved features " << full.unresolvedFeatures << " (scatter or bonus lines whose feature never came)\n";
     }
     return 0;
 }

@@ -10,7 +10,10 @@
 namespace {
 
 // Both ways of measuring a machine must tell the same story: the real controller (rolls,
-// payline finder, windows, balance) and the math path (weighted draws and the evaluator).
+// shifts and avalanches, payline finder, windows, bonus games played by a stand-in, free games,
+// balance) and the math path (weighted draws, the evaluator and the bonus rules), on the parts
+// both model: the base game, the free games of scatters, the bonus games with their free games
+// and measurement mode's credit per bonus line.
 void ExpectPathsAgree(std::string const& name, uint64_t fullSpins)
 {
     auto loaded = LoadGameContent(app::ContentDirectory());
@@ -22,26 +25,49 @@ void ExpectPathsAgree(std::string const& name, uint64_t fullSpins)
     auto const full = app::SimulateFull(content, machine, fullSpins, 11, 2);
     ASSERT_TRUE(full.error.empty()) << full.error;
     auto const math = SimulateMath(*machine, 2'000'000, 5, 2);
-    ASSERT_EQ(full.result.spins, fullSpins);
+    auto const& f = full.result;
+    ASSERT_EQ(f.spins, fullSpins);
+    ASSERT_EQ(math.spins, 2'000'000u);
 
-    // The balance really received what the evaluations say was won.
-    EXPECT_NEAR(full.paidLineWins, full.result.totalWin, 1e-6 * full.result.totalWin + 1);
+    // The balance received exactly what the tally says was won, and every scatter or bonus
+    // line got its feature: free games for each scatter line, a played game for each bonus line.
+    EXPECT_NEAR(full.paidWins, f.totalWin + f.measurementCredit, 1e-9 * full.paidWins + 1);
+    EXPECT_EQ(full.unresolvedFeatures, 0u);
+    EXPECT_EQ(f.scatterFreeGames, f.scatterTriggers);
+    EXPECT_EQ(f.bonusGames, f.bonusTriggers);
+    EXPECT_EQ(f.totalBet, static_cast<double>(fullSpins) * machine->minBet);
 
-    double const gap = std::fabs(full.result.Rtp() - math.Rtp());
-    double const allowed = std::hypot(full.result.RtpHalfWidth95(), math.RtpHalfWidth95());
-    EXPECT_LE(gap, allowed) << name << ": full " << full.result.Rtp() << " math " << math.Rtp();
-
-    auto rateAgrees = [&](char const* what, double p1, uint64_t n1, double p2, uint64_t n2) {
-        double const half = 1.96 * std::sqrt(p1 * (1 - p1) / static_cast<double>(n1) + p2 * (1 - p2) / static_cast<double>(n2));
-        EXPECT_LE(std::fabs(p1 - p2), half) << name << " " << what << ": full " << p1 << " math " << p2;
+    // 3.3 standard errors of the difference: with five checks on each of seven machines, 95 %
+    // intervals would cry wolf; these do once in a thousand checks (and the seeds are fixed).
+    constexpr double kZ = 3.3;
+    auto const se = [](SimulationResult const& r, double volatility) { return volatility / std::sqrt(static_cast<double>(r.spins)); };
+    auto const agree = [&](char const* what, double a, double b, double seA, double seB) {
+        EXPECT_LE(std::fabs(a - b), kZ * std::hypot(seA, seB)) << name << " " << what << ": full " << a << " math " << b;
     };
-    rateAgrees("hit frequency", full.result.HitFrequency(), full.result.spins, math.HitFrequency(), math.spins);
-    rateAgrees("scatter triggers", full.result.Share(full.result.scatterTriggers), full.result.spins, math.Share(math.scatterTriggers), math.spins);
-    rateAgrees("bonus triggers", full.result.Share(full.result.bonusTriggers), full.result.spins, math.Share(math.bonusTriggers), math.spins);
+    agree("return", f.Rtp(), math.Rtp(), se(f, f.Volatility()), se(math, math.Volatility()));
+    agree("base-game return", f.BaseRtp(), math.BaseRtp(), se(f, f.BaseVolatility()), se(math, math.BaseVolatility()));
+    auto const rate = [&](char const* what, uint64_t a, uint64_t b) {
+        double const p1 = f.Share(a), p2 = math.Share(b);
+        double const h = kZ * std::sqrt(p1 * (1 - p1) / static_cast<double>(f.spins) + p2 * (1 - p2) / static_cast<double>(math.spins));
+        EXPECT_LE(std::fabs(p1 - p2), h) << name << " " << what << ": full " << p1 << " math " << p2;
+    };
+    rate("hit frequency", f.hits, math.hits);
+    rate("scatter triggers", f.scatterTriggers, math.scatterTriggers);
+    rate("bonus triggers", f.bonusTriggers, math.bonusTriggers);
+    // Evaluations per paid spin: one, or the length of the shift or avalanche chains.
+    EXPECT_NEAR(static_cast<double>(f.evaluations) / static_cast<double>(f.spins), static_cast<double>(math.evaluations) / static_cast<double>(math.spins),
+        0.04);
+    // Free games of 2 x scatters spins, a spin more for 3 or more scatters.
+    if (f.scatterFreeGames >= 30)
+        EXPECT_NEAR(f.AverageScatterFreeSpins(), math.AverageScatterFreeSpins(), 0.5) << name;
 }
 
 } // namespace
 
 TEST(FullSimulationTest, EgyptThroughTheControllerAgreesWithTheMathPath) { ExpectPathsAgree("Egypt", 12000); }
-
 TEST(FullSimulationTest, SevenSlotsThroughTheControllerAgreesWithTheMathPath) { ExpectPathsAgree("SevenSlots", 12000); }
+TEST(FullSimulationTest, PirateShiftsAgreeWithTheMathPath) { ExpectPathsAgree("Pirate", 12000); }
+TEST(FullSimulationTest, SpaceAvalanchesAgreeWithTheMathPath) { ExpectPathsAgree("Space", 12000); }
+TEST(FullSimulationTest, GreeceAgreesWithTheMathPath) { ExpectPathsAgree("Grece", 12000); }
+TEST(FullSimulationTest, LuckyFarmsMillAgreesWithTheMathPath) { ExpectPathsAgree("LuckyFarm", 12000); }
+TEST(FullSimulationTest, ZombielandsGravesAgreeWithTheMathPath) { ExpectPathsAgree("Zombieland", 12000); }

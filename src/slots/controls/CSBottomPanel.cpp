@@ -139,7 +139,13 @@ bool CSBottomPanel::CanSpin() const
 
 void CSBottomPanel::Loaded() { UpdateBet(_step); }
 
-void CSBottomPanel::LogStep(int val) { LOG_INFO("Bet Step: ", Whole(addBetStep()), " ; Step : ", val % 10); }
+void CSBottomPanel::LogStep(int val)
+{
+    // NOTE: the step's bet is worked out here whatever the log level: a log line that is not
+    // written must not leave the bet of the previous step.
+    double const bet = addBetStep();
+    LOG_INFO("Bet Step: ", Whole(bet), " ; Step : ", val % 10);
+}
 
 void CSBottomPanel::UpdateBet(int val)
 {

@@ -2,10 +2,12 @@
 
 #include "bonus/AlertTreasureScript.h"
 #include "bonus/AnimatedObject.h"
+#include "bonus/ResultWindowSteps.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweener.h"
+#include "slots/controls/CSBankCoinPanel.h"
 #include "slots/controls/CSBottomPanel.h"
 #include "slots/engine/CSFreeGamePanel.h"
 #include "slots/engine/themed/CSPirateReel.h"
@@ -141,6 +143,10 @@ void CSPirateReels::Reenter(engine::Handle<CSReel> reel)
 
 void CSPirateReels::ScatterWinFreeSpins(int count)
 {
+    // NOTE: no window pays the win this spin holds before these free games start, and the
+    // first free spin clears it: pay it now, as the free-spins window does elsewhere.
+    if (auto* panel = basePanel.Get())
+        result_window::PayHeldSpinWin(this, panel->coins.Get());
     OffAutoSpin(CSAutoSpinsInterruptionSource::FreeSpins);
     if (auto* panel = freeGamePanel.Get())
         panel->SetFreeSpins(count);
