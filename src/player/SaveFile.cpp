@@ -7,8 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/magic.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -17,12 +21,17 @@ engine::Error SystemError(std::string_view what, const std::string& path)
     return engine::Error::Make(std::string(what) + " " + path + ": " + std::strerror(errno));
 }
 
-// The directory entry of a rename is only durable once the directory itself is flushed.
-void FlushDirectoryOf(const std::string& path)
+std::string DirectoryOf(const std::string& path)
 {
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    if (dir.empty())
-        dir.assign(1, '.');
+    size_t const slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The directory entry of a rename is only durable once the directory itself is flushed.
+void FlushDirectory(const std::string& dir)
+{
     int const fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -32,9 +41,39 @@ void FlushDirectoryOf(const std::string& path)
 
 } // namespace
 
+bool SaveFile::IsMemoryBacked(const std::string& directory)
+{
+    // Asked once per directory: the answer cannot change while the game runs. Saves go to one
+    // directory again and again, so each thread keeps its last answer at hand.
+    thread_local std::string lastDirectory;
+    thread_local bool lastAnswer = false;
+    if (!lastDirectory.empty() && lastDirectory == directory)
+        return lastAnswer;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, bool> known;
+    std::lock_guard const lock(mutex);
+    if (auto const it = known.find(directory); it != known.end()) {
+        lastDirectory = directory;
+        lastAnswer = it->second;
+        return it->second;
+    }
+    struct statfs info {};
+    bool const memory = ::statfs(directory.c_str(), &info) == 0
+        && (static_cast<unsigned long>(info.f_type) == TMPFS_MAGIC || static_cast<unsigned long>(info.f_type) == RAMFS_MAGIC);
+    known.emplace(directory, memory);
+    lastDirectory = directory;
+    lastAnswer = memory;
+    return memory;
+}
+
 engine::Result<void> SaveFile::WriteAtomically(const std::string& path, std::string_view bytes, FlushToDisk flush)
 {
     std::string const temporary = TemporaryPath(path);
+    std::string const directory = DirectoryOf(path);
+    // Nothing on a memory-backed filesystem outlives the machine, so flushing it buys nothing;
+    // the rename still keeps every save whole.
+    if (flush == FlushToDisk::Yes && IsMemoryBacked(directory))
+        flush = FlushToDisk::No;
     int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return SystemError("cannot create", temporary);
@@ -69,7 +108,7 @@ engine::Result<void> SaveFile::WriteAtomically(const std::string& path, std::str
         return error;
     }
     if (flush == FlushToDisk::Yes)
-        FlushDirectoryOf(path);
+        FlushDirectory(directory);
     return {};
 }
 

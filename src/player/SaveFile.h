@@ -23,4 +23,6 @@ public:
     static engine::Result<std::string> KeepUnreadable(const std::string& path, DateTime utcNow);
 
     static std::string TemporaryPath(const std::string& path) { return path + ".tmp"; }
+    // True for a directory on tmpfs or ramfs, where WriteAtomically skips its flushes.
+    static bool IsMemoryBacked(const std::string& directory);
 };

@@ -18,6 +18,7 @@ GameObject::~GameObject()
     // Children and components go first, while this object still resolves for them.
     _children.clear();
     _components.clear();
+    _world.TreeChanged();
 }
 
 Scene* GameObject::GetScene() const
@@ -91,6 +92,7 @@ void GameObject::SetActive(bool active)
         return;
     bool const parentActive = !_parent || _parent->ActiveInHierarchy();
     _activeSelf = active;
+    _world.TreeChanged();
     if (_live && parentActive && !_destroying)
         _world.ActivationChanged(*this, active);
 }
@@ -104,6 +106,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent()
     siblings.erase(it);
     _parent = nullptr;
     _scene = nullptr;
+    _world.TreeChanged();
     return self;
 }
 
@@ -131,6 +134,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays)
         _scene = scene;
         scene->_roots.push_back(std::move(self));
     }
+    _world.TreeChanged();
     if (worldPositionStays)
         _rect.SetPosition(worldPosition);
 
@@ -165,6 +169,7 @@ void GameObject::SetSiblingIndex(int index)
     auto moved = std::move(siblings[static_cast<size_t>(current)]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + target, std::move(moved));
+    _world.TreeChanged();
 }
 
 GameObject& GameObject::CreateChild(std::string name) { return _world.CreateObject(std::move(name), this); }
@@ -175,6 +180,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
     _componentKinds = static_cast<uint8_t>(_componentKinds | component->_kinds);
     Component& ref = *component;
     _components.push_back(std::move(component));
+    _world.TreeChanged();
     if (_live && !_destroying)
         _world.ComponentAttached(ref);
 }

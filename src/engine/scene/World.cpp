@@ -62,6 +62,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent)
 {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *object;
+    TreeChanged();
     if (parent) {
         ref._parent = parent;
         ref._live = parent->_live;
@@ -88,6 +89,7 @@ GameObject& World::Instantiate(const Template& source, GameObject* parent)
         }
     }
     bool live;
+    TreeChanged();
     if (parent) {
         ref._parent = parent;
         live = parent->_live;
@@ -137,6 +139,7 @@ void World::DontDestroyOnLoad(GameObject& object)
     auto self = root->DetachFromParent();
     self->_scene = &persistent;
     persistent._roots.push_back(std::move(self));
+    TreeChanged();
 }
 
 GameObject* World::Find(std::string_view path) const
@@ -188,6 +191,7 @@ bool World::SafeCall(Component& component, char const* hook, void (Component::*m
     component._faulted = true;
     component._enabled = false;
     component._running = false;
+    TreeChanged();
     return false;
 }
 
@@ -205,6 +209,7 @@ void World::ComponentAttached(Component& component)
     if (!handle || !component._enabled || component._running || component._faulted || owner._destroying)
         return;
     component._running = true;
+    TreeChanged();
     if (!SafeCall(component, "OnEnable", &Component::OnEnable))
         return;
     if (!component._started)
@@ -220,6 +225,7 @@ void World::ComponentEnabledChanged(Component& component)
         ComponentAttached(component);
     } else if (!component._enabled && component._running) {
         component._running = false;
+        TreeChanged();
         _scheduler->StopRoutinesOf(component);
         SafeCall(component, "OnDisable", &Component::OnDisable);
     }
@@ -265,6 +271,7 @@ void World::DisableTree(GameObject& object)
         Component& component = *object._components[i];
         if (component._running) {
             component._running = false;
+            TreeChanged();
             _scheduler->StopRoutinesOf(component);
             SafeCall(component, "OnDisable", &Component::OnDisable);
         }
@@ -310,6 +317,7 @@ void World::FlushDestroyQueue()
                 continue;
             if (component->_running) {
                 component->_running = false;
+                TreeChanged();
                 _scheduler->StopRoutinesOf(*component);
                 SafeCall(*component, "OnDisable", &Component::OnDisable);
             }
@@ -319,6 +327,7 @@ void World::FlushDestroyQueue()
             }
             auto& list = component->Owner()._components;
             std::erase_if(list, [component](auto const& p) { return p.get() == component; });
+            TreeChanged();
         }
     }
     while (!_destroyQueue.empty()) {
@@ -373,11 +382,20 @@ void World::RunUpdates(bool late)
     // A snapshot: objects made during the pass wait for the next frame, and nothing is freed
     // before the frame ends, so the pointers stay valid; the running flag is checked per call.
     // Only components whose class overrides the hook: the others' would do nothing.
-    _scratch.clear();
+    // The lists are collected again only when the tree changed since (TreeChanged); most
+    // frames of a running game change nothing that decides who updates.
     RootsInDrawOrder(_rootScratch);
     auto const kind = static_cast<uint8_t>(late ? Component::Kind::LateUpdates : Component::Kind::Updates);
-    for (auto* root : _rootScratch)
-        CollectUpdating(*root, kind, _scratch);
+    UpdateList& list = _updateLists[late ? 1 : 0];
+    if (list.version != _treeVersion || list.roots != _rootScratch) {
+        list.components.clear();
+        for (auto* root : _rootScratch)
+            CollectUpdating(*root, kind, list.components);
+        list.roots = _rootScratch;
+        list.version = _treeVersion;
+    }
+    // NOTE: a hook may change the tree while the pass runs; the pass keeps its copy.
+    _scratch = list.components;
     for (Component* component : _scratch) {
         if (!component->_running || !component->_started)
             continue;

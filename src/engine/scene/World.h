@@ -97,6 +97,10 @@ public:
     void ComponentAttached(Component& component);
     // Runs a lifecycle hook inside the catch-all; false when it threw (the component is off).
     bool SafeCall(Component& component, char const* hook, void (Component::*method)());
+    // Something that decides which components run their per-frame hooks changed: an object
+    // was made, moved, activated, reordered or freed, or a component attached, enabled,
+    // disabled or removed. The next frame collects its update lists anew.
+    void TreeChanged() { ++_treeVersion; }
 
 private:
     friend class SceneManager;
@@ -129,6 +133,14 @@ private:
     std::vector<Handle<Component>> _componentDestroyQueue;
     std::vector<Component*> _scratch;
     std::vector<GameObject*> _rootScratch;
+    // The update and late-update lists of the last frame, kept while the tree stays as it was.
+    struct UpdateList {
+        uint64_t version = ~uint64_t { 0 };
+        std::vector<GameObject*> roots;
+        std::vector<Component*> components;
+    };
+    UpdateList _updateLists[2];
+    uint64_t _treeVersion = 0;
     std::vector<ObjectId> _scratchIds;
     bool _quitRequested = false;
     World* _previousCurrent = nullptr;

@@ -67,7 +67,12 @@ void CSSymbol::SetType(CSSymbolType t)
     curr = it->second;
     if (image) {
         image->SetEnabled(true);
-        image->SetSprite(curr->sprite);
+        auto& known = _sprites[static_cast<size_t>(ToIndex(t))];
+        if (known.data != curr || !known.sprite) {
+            known.data = curr;
+            known.sprite = GetWorld().Sprites().Get(curr->sprite);
+        }
+        image->SetSprite(known.sprite);
         image->SetNativeSize();
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/time/TaskId.h"
 #include "slots/engine/CSCell.h"
 #include "slots/engine/CSSymbolData.h"
 #include "slots/engine/CSSymbolType.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,4 +55,13 @@ protected:
 
     engine::TaskId _animationId;
     engine::Handle<engine::GameObject> _particle;
+
+private:
+    // Each kind's picture once looked up (a rolling reel changes kinds many times a second),
+    // kept with the data it came from so that new data looks it up again.
+    struct KnownSprite {
+        const CSSymbolData* data = nullptr;
+        engine::SpritePtr sprite;
+    };
+    std::array<KnownSprite, kSymbolTypeCount> _sprites {};
 };
