@@ -26,7 +26,10 @@ struct FullSimulationOptions {
     uint64_t seed = 1;
     int threads = 1;
     int level = 0;                // 0: the machine's opening level
-    float frameSeconds = 0.5f;    // virtual time per frame
+    // Virtual time per frame. NOTE: the expanding wild turns its reel wild 0.7 x its animation
+    // (0.56 s) after a delayed call, and the lines are read 1 s after the reels stop; frames
+    // longer than about 0.2 s let the reading come first. 0.2 s keeps the game's own order.
+    float frameSeconds = 0.2f;
     std::function<void(uint64_t done)> progress;
 };
 

@@ -256,7 +256,7 @@ std::string KnownMachines(std::filesystem::path const& dir)
 std::string SimulateUsageText()
 {
     return "usage: simulate --machine NAME [--spins N] [--seed S] [--threads T] [--bet B] [--level L] [--data DIR] [--json] [--exact]\n"
-           "       simulate --full --machine NAME [--spins N] [--seed S] [--threads T] [--level L] [--json]\n"
+           "       simulate --full --machine NAME [--spins N] [--seed S] [--threads T] [--level L] [--frame F] [--json]\n"
            "  --machine NAME  the machine's scene name (data/machines/NAME.json)\n"
            "  --spins N       spins to play (default 1000000)\n"
            "  --seed S        seed (default 1); thread t plays from a seed derived from S and t\n"
@@ -266,7 +266,8 @@ std::string SimulateUsageText()
            "  --data DIR      content directory holding machines/ (default: $SLOTS_DATA_DIR or the source tree's data)\n"
            "  --json          print the figures as one JSON object\n"
            "  --exact         print the exact figures computed from the reel probabilities instead of simulating\n"
-           "  --full          play through the game's real controller on a headless screen instead (measurement mode)\n";
+           "  --full          play through the game's real controller on a headless screen instead (measurement mode)\n"
+           "  --frame F       with --full: virtual seconds per frame, 0.01..5 (default 0.2)\n";
 }
 
 int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
