@@ -17,6 +17,7 @@
 #include "engine/tween/Tweener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "online/CSGameBackData.h"
 #include "online/CSRemoteConfigManager.h"
@@ -64,6 +65,48 @@ void OpenMachine(engine::World& world, MachineDefinition const& machine)
     navigation::Go(world, CSLoadingState::In, ParseSceneName(machine.name).value_or(LoadSceneName::None));
 }
 
+constexpr size_t kTilesPerPage = 4;
+constexpr float kTileSpacing = 260;
+constexpr float kLobbyPageWidth = 1060;
+
+// Arrows either side of the machine pages and a row of page dots under them; an arrow hides
+// on the first or last page.
+void BuildPageControls(engine::GameObject& canvas, engine::ScrollView& scroll, int pageCount)
+{
+    using namespace ui;
+    engine::Handle<engine::ScrollView> view(&scroll);
+    auto& previous = Button(canvas, "PreviousPage", "ui/icon_arrow", Centre({ -kLobbyPageWidth / 2 - 42, -120 }, { 64, 64 }), [view] {
+        if (auto* v = view.Get())
+            v->PreviousPage();
+    });
+    previous.Owner().Rect().localRotation = 180;
+    auto& next = Button(canvas, "NextPage", "ui/icon_arrow", Centre({ kLobbyPageWidth / 2 + 42, -120 }, { 64, 64 }), [view] {
+        if (auto* v = view.Get())
+            v->NextPage();
+    });
+    auto& dots = Node(canvas, "PageDots", Centre({ 0, -305 }, { 40.0f * static_cast<float>(pageCount), 24 }));
+    std::vector<engine::Handle<engine::Image>> dotImages;
+    for (int p = 0; p < pageCount; ++p) {
+        float const x = 40.0f * (static_cast<float>(p) - static_cast<float>(pageCount - 1) / 2);
+        dotImages.emplace_back(&Picture(dots, "Dot" + std::to_string(p + 1), "ui/icon_coin", Centre({ x, 0 }, { 22, 22 })));
+    }
+    engine::Handle<engine::GameObject> previousHandle(&previous.Owner());
+    engine::Handle<engine::GameObject> nextHandle(&next.Owner());
+    auto show = [previousHandle, nextHandle, dotImages, pageCount](int page) {
+        if (auto* p = previousHandle.Get())
+            p->SetActive(page > 0);
+        if (auto* n = nextHandle.Get())
+            n->SetActive(page < pageCount - 1);
+        for (size_t i = 0; i < dotImages.size(); ++i)
+            if (auto* dot = dotImages[i].Get()) {
+                dot->SetAlpha(static_cast<int>(i) == page ? 1.0f : 0.35f);
+                dot->Owner().Rect().localScale = static_cast<int>(i) == page ? engine::Vec2 { 1.2f, 1.2f } : engine::Vec2 { 1, 1 };
+            }
+    };
+    show(scroll.CurrentPage());
+    scroll.onPageChanged.SubscribeForever(show, &scroll);
+}
+
 } // namespace
 
 void BuildLobby(engine::Scene& scene, GameContent const& content)
@@ -80,14 +123,32 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
 
     auto* settings = CSGameSettings::Instance();
     int const level = settings ? settings->level() : 1;
-    auto& tiles = Node(canvas, "Tiles", Centre({ 0, -120 }, { 1200, 300 }));
+    std::string const lastMachine = settings ? settings->selectedTheme() : std::string();
+
+    // The machines in pages of four behind a clipping viewport: drag or use the arrows.
+    // The viewport leaves room for a tile's bounce as it grows in.
+    auto& viewport = Solid(canvas, "Tiles", { 0, 0, 0, 0 }, Centre({ 0, -120 }, { kLobbyPageWidth, 340 }));
+    auto& pages = Node(viewport.Owner(), "Pages", Centre({}, { kLobbyPageWidth, 340 }));
+    auto& scroll = viewport.Owner().AddComponent<engine::ScrollView>();
+    scroll.content = engine::Handle<engine::GameObject>(&pages);
+
     size_t const count = content.machines.size();
-    float const spacing = 250;
-    float const first = -spacing * (static_cast<float>(count) - 1) / 2;
+    size_t const pageCount = std::max<size_t>(1, (count + kTilesPerPage - 1) / kTilesPerPage);
+    int startPage = 0;
+    for (size_t p = 0; p < pageCount; ++p)
+        Node(pages, "Page" + std::to_string(p + 1), Centre({}, { kLobbyPageWidth, 340 }));
     for (size_t i = 0; i < count; ++i) {
         auto const machine = content.machines[i];
+        size_t const pageIndex = i / kTilesPerPage;
+        size_t const onPage = std::min(kTilesPerPage, count - pageIndex * kTilesPerPage);
+        size_t const slot = i % kTilesPerPage;
+        float const first = -kTileSpacing * (static_cast<float>(onPage) - 1) / 2;
+        if (machine->name == lastMachine)
+            startPage = static_cast<int>(pageIndex);
+
         bool const locked = level < machine->openLevel;
-        auto& tile = Picture(tiles, machine->name, Lower(machine->name) + "/lobby_tile", Centre({ first + spacing * static_cast<float>(i), 0 }, { 220, 280 }));
+        auto& page = *pages.Child(pageIndex);
+        auto& tile = Picture(page, machine->name, Lower(machine->name) + "/lobby_tile", Centre({ first + kTileSpacing * static_cast<float>(slot), 0 }, { 220, 280 }));
         tile.raycastTarget = true;
         Picture(tile.Owner(), "Frame", "ui/tile_frame", Centre({}, { 220, 280 }));
         if (locked) {
@@ -110,8 +171,11 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
                 Toast(*c, "Reach level " + std::to_string(machine->openLevel) + " to open " + machine->displayName);
         }, &button);
         tile.Owner().Rect().localScale = { 0.6f, 0.6f };
-        world.Tweens().Scale(tile.Owner(), 1.0f, 0.4f).SetDelay(0.08f * static_cast<float>(i)).SetEase(engine::Ease::OutBack);
+        world.Tweens().Scale(tile.Owner(), 1.0f, 0.4f).SetDelay(0.08f * static_cast<float>(slot)).SetEase(engine::Ease::OutBack);
     }
+    scroll.GoToPage(startPage, false);
+    if (pageCount > 1)
+        BuildPageControls(canvas, scroll, static_cast<int>(pageCount));
 
     auto& windows = Layer(nullptr, "Windows", 100);
     auto& store = PlaceholderStore(windows);
