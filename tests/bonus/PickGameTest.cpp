@@ -189,7 +189,7 @@ TEST_F(PickGameTest, LastPickEndsTheGameAndTheResultFollowsASecondLater)
     Pick(0);
     EXPECT_EQ(Game().coins(), 0) << "no pick while the panel slides in";
     Step(1.1);
-    EXPECT_FLOAT_EQ(panel.Rect().anchoredPosition.y, -560);
+    EXPECT_FLOAT_EQ(panel.Rect().anchoredPosition.y, -720) << "the panel slides down over the whole screen";
     EXPECT_LT(hud->Rect().anchoredPosition.y, hudRest) << "the HUD moves aside";
 
     Pick(0);

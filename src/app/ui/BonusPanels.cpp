@@ -44,7 +44,8 @@ namespace ui {
 
 namespace {
 
-constexpr engine::Vec2 kPanelSize { 1280, 560 };
+constexpr engine::Vec2 kPanelSize { 1280, 560 };       // a board over the machine (the mill)
+constexpr engine::Vec2 kScreenPanelSize { 1280, 720 }; // a game that slides over the whole screen
 constexpr float kPi = 3.14159265358979f;
 
 engine::Ref<ICoinBank> BankRef(ICoinBank& bank) { return engine::Ref<ICoinBank>(dynamic_cast<engine::Component*>(&bank), &bank); }
@@ -62,7 +63,7 @@ void PlaceAboveScreen(engine::GameObject& root)
     rect.anchorMin = rect.anchorMax = { 0.5f, 1 };
     rect.pivot = { 0.5f, 0 };
     rect.anchoredPosition = { 0, 0 };
-    rect.SetSize(kPanelSize);
+    rect.SetSize(kScreenPanelSize);
 }
 
 engine::CanvasGroup& HiddenCanvas(engine::GameObject& root)
@@ -77,7 +78,7 @@ engine::CanvasGroup& HiddenCanvas(engine::GameObject& root)
 // The panel's backdrop also swallows presses meant for what lies under it.
 void Backdrop(engine::GameObject& root, std::string const& sprite)
 {
-    Picture(root, "Backdrop", sprite, Centre({}, kPanelSize)).raycastTarget = true;
+    Picture(root, "Backdrop", sprite, Centre({}, root.Rect().Size())).raycastTarget = true;
 }
 
 // A counter with its icon: the holder is what shows and hides.
