@@ -1,6 +1,7 @@
 #include "app/FullSimulation.h"
 
 #include "alerts/CSAlert.h"
+#include "alerts/CSBigWinAlert.h"
 #include "alerts/CSAlertRewardAnim.h"
 #include "alerts/CSAlertsManager.h"
 #include "app/AppPaths.h"
@@ -46,6 +47,7 @@
 #include <deque>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <typeinfo>
 #include <unistd.h>
@@ -316,6 +318,35 @@ public:
 
     uint64_t idleFrames = 0; // frames with a pending feature and nothing on screen to play it
 
+    // What the machine is doing, for the message of a run that stops moving.
+    std::string Describe() const
+    {
+        std::ostringstream out;
+        auto* controller = reels.Get();
+        if (controller)
+            out << "reels " << (controller->enable() ? "resting" : "rolling") << (controller->freeGame() ? ", free games" : "")
+                << (controller->autoSpin() ? ", auto spin" : "");
+        auto* queue = CSAlertsManager::instance();
+        if (queue && queue->Count() > 0) {
+            auto* head = dynamic_cast<engine::Component*>(queue->Head());
+            auto* alert = dynamic_cast<CSAlert*>(head);
+            out << "; " << queue->Count() << " window(s), first " << (head ? head->Owner().Name() : std::string("?"))
+                << (alert && alert->active() ? " shown" : "") << (alert && alert->IsClosing() ? " closing" : "");
+        }
+        if (tracker && tracker->Busy())
+            out << "; a feature is pending";
+        for (auto const& handle : _picks)
+            if (auto* game = handle.Get(); game && (game->enable() || game->select() > 0))
+                out << "; pick game " << (game->enable() ? "on" : "off") << " with " << game->select() << " picks";
+        for (auto const& handle : _mills)
+            if (auto* game = handle.Get(); game && game->active())
+                out << "; mill " << (game->running() ? "turning" : "still") << " with " << game->millSpins() << " turns";
+        for (auto const& handle : _graves)
+            if (auto* game = handle.Get(); game && (game->enable() || game->select() > 0))
+                out << "; graves " << (game->enable() ? "on" : "off") << " with " << game->select() << " opens";
+        return out.str();
+    }
+
 protected:
     void Update() override
     {
@@ -361,6 +392,13 @@ private:
     bool AnswerWindow(bool resting)
     {
         auto* queue = CSAlertsManager::instance();
+        // The big-win window is of the lighter family: collect it once it is open.
+        if (auto* bigWin = queue ? dynamic_cast<CSBigWinAlert*>(queue->Head()) : nullptr) {
+            if (!bigWin->IsOpen() || bigWin->paid())
+                return false;
+            bigWin->OnCollect();
+            return true;
+        }
         auto* window = queue ? dynamic_cast<CSAlert*>(queue->Head()) : nullptr;
         if (!window || !window->active() || window->IsClosing())
             return false;
@@ -556,6 +594,7 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
         // Play until enough paid spins have started, then let what is under way finish; a game
         // that stops moving ends the run with a message.
         uint64_t idle = 0;
+        uint64_t stalled = 0; // frames without a paid spin while a feature is under way
         uint64_t lastSpins = 0;
         uint64_t lastFrameCount = 0;
         bool winding = false;
@@ -571,12 +610,16 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
             if (winding && !player.Busy() && reels->enable())
                 break;
             backend.Frame();
-            idle = tracker.paidSpins == lastSpins && !player.Busy() ? idle + 1 : 0;
+            bool const busy = player.Busy();
+            idle = tracker.paidSpins == lastSpins && !busy ? idle + 1 : 0;
+            // The longest feature (a bonus game and a long run of free games) takes a few
+            // thousand frames; a hundred thousand means it no longer moves.
+            stalled = tracker.paidSpins == lastSpins && busy ? stalled + 1 : 0;
             if (tracker.paidSpins != lastSpins)
                 done.fetch_add(tracker.paidSpins - lastSpins, std::memory_order_relaxed);
             lastSpins = tracker.paidSpins;
-            if (idle > 2000 || (winding && world.FrameCount() - lastFrameCount > 200000)) {
-                run.error = "the game stopped after " + std::to_string(tracker.paidSpins) + " paid spins";
+            if (idle > 2000 || stalled > 100000 || (winding && world.FrameCount() - lastFrameCount > 200000)) {
+                run.error = "the game stopped after " + std::to_string(tracker.paidSpins) + " paid spins (" + player.Describe() + ")";
                 break;
             }
         }

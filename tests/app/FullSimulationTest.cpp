@@ -58,8 +58,9 @@ void ExpectPathsAgree(std::string const& name, uint64_t fullSpins)
     EXPECT_NEAR(static_cast<double>(f.evaluations) / static_cast<double>(f.spins), static_cast<double>(math.evaluations) / static_cast<double>(math.spins),
         0.04);
     // Free games of 2 x scatters spins, a spin more for 3 or more scatters.
-    if (f.scatterFreeGames >= 30)
+    if (f.scatterFreeGames >= 30) {
         EXPECT_NEAR(f.AverageScatterFreeSpins(), math.AverageScatterFreeSpins(), 0.5) << name;
+    }
 }
 
 } // namespace
@@ -71,3 +72,25 @@ TEST(FullSimulationTest, SpaceAvalanchesAgreeWithTheMathPath) { ExpectPathsAgree
 TEST(FullSimulationTest, GreeceAgreesWithTheMathPath) { ExpectPathsAgree("Grece", 12000); }
 TEST(FullSimulationTest, LuckyFarmsMillAgreesWithTheMathPath) { ExpectPathsAgree("LuckyFarm", 12000); }
 TEST(FullSimulationTest, ZombielandsGravesAgreeWithTheMathPath) { ExpectPathsAgree("Zombieland", 12000); }
+
+// With pays two hundred times the shipped ones, every three of a kind reaches measurement mode's big-win
+// threshold (70 x bet) and open the big-win window; the stand-in must collect each one, or the
+// machine waits for ever behind it.
+TEST(FullSimulationTest, BigWinWindowsAreCollectedAndPaidOnce)
+{
+    auto loaded = LoadGameContent(app::ContentDirectory());
+    ASSERT_TRUE(loaded.IsOk()) << loaded.GetError().message;
+    auto content = std::make_shared<GameContent>(std::move(loaded).Value());
+    auto const shipped = content->Find("Egypt");
+    ASSERT_NE(shipped, nullptr);
+    auto rich = std::make_shared<MachineDefinition>(*shipped);
+    for (auto& symbol : rich->symbols)
+        for (auto& factor : symbol.rule.reward)
+            factor *= 200;
+
+    auto const full = app::SimulateFull(content, rich, 400, 3, 1);
+    ASSERT_TRUE(full.error.empty()) << full.error;
+    EXPECT_EQ(full.result.spins, 400u);
+    EXPECT_GT(full.result.megaWins, 50u) << "the fixture no longer makes big wins";
+    EXPECT_NEAR(full.paidWins, full.result.totalWin + full.result.measurementCredit, 1e-9 * full.paidWins + 1);
+}
