@@ -178,4 +178,9 @@ void CSAlert::Disappear(std::function<void()> callback)
 
 void CSAlert::OnCollect() { Disappear(nullptr); }
 
-void CSAlert::OnShare() { platform::ShareScreenshot(GetWorld(), "Share", "I've just win HUGE amount of coins in this game, Come play with me"); }
+void CSAlert::OnShare()
+{
+    auto const shared = platform::ShareScreenshot(GetWorld(), "Share", "I've just win HUGE amount of coins in this game, Come play with me");
+    if (shared.IsError())
+        LOG_DEBUG("CSAlert: nothing shared (", shared.GetError().message, ")");
+}

@@ -190,7 +190,12 @@ void CSBigWinAlert::OnDouble()
     });
 }
 
-void CSBigWinAlert::OnShare() { platform::ShareScreenshot(GetWorld(), "Share", "I've just win HUGE amount of coins in this game, Come play with me"); }
+void CSBigWinAlert::OnShare()
+{
+    auto const shared = platform::ShareScreenshot(GetWorld(), "Share", "I've just win HUGE amount of coins in this game, Come play with me");
+    if (shared.IsError())
+        LOG_DEBUG("CSBigWinAlert: nothing shared (", shared.GetError().message, ")");
+}
 
 void CSBigWinAlert::EnableShareButton(bool value)
 {

@@ -38,12 +38,12 @@ int main(int argc, char** argv)
                 return app::RunFullSimulation(options.rest, std::cout, std::cerr);
         {
             // The machines the game itself plays, unless the designer points elsewhere.
-            auto args = options.rest;
-            if (std::find(args.begin(), args.end(), "--data") == args.end()) {
-                args.push_back("--data");
-                args.push_back(app::ContentDirectory().string());
+            auto simulateArgs = options.rest;
+            if (std::find(simulateArgs.begin(), simulateArgs.end(), "--data") == simulateArgs.end()) {
+                simulateArgs.push_back("--data");
+                simulateArgs.push_back(app::ContentDirectory().string());
             }
-            return RunSimulateCommand(args);
+            return RunSimulateCommand(simulateArgs);
         }
     case app::AppOptions::Mode::Play:
         break;

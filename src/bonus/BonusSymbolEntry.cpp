@@ -50,16 +50,16 @@ void BonusSymbolEntry::Open(int bonusSymbols)
     if (bonusSymbols < 3)
         return;
     LOG_DEBUG("Start Bonus Game");
-    if (auto* window = treasureAlert.Get()) {
-        window->settings = BonusDefinition::PickSettingsFor(bonusSymbols);
-        window->Appear(nullptr);
-    } else if (auto* window = millAlert.Get()) {
-        window->settings = BonusDefinition::MillSettingsFor(bonusSymbols);
-        window->Appear(nullptr);
-    } else if (auto* window = gravesAlert.Get()) {
-        window->graveCount = BonusDefinition::GraveCountFor(bonusSymbols);
-        window->Appear(nullptr);
-    } else if (auto* window = awardAlert.Get()) {
-        window->Appear(awards.ForBonusSymbols(bonusSymbols), nullptr);
+    if (auto* treasure = treasureAlert.Get()) {
+        treasure->settings = BonusDefinition::PickSettingsFor(bonusSymbols);
+        treasure->Appear(nullptr);
+    } else if (auto* mill = millAlert.Get()) {
+        mill->settings = BonusDefinition::MillSettingsFor(bonusSymbols);
+        mill->Appear(nullptr);
+    } else if (auto* graves = gravesAlert.Get()) {
+        graves->graveCount = BonusDefinition::GraveCountFor(bonusSymbols);
+        graves->Appear(nullptr);
+    } else if (auto* award = awardAlert.Get()) {
+        award->Appear(awards.ForBonusSymbols(bonusSymbols), nullptr);
     }
 }

@@ -11,9 +11,9 @@ void CSCSWinAlert::Appear(CSCSBonusGameSettings settings, std::function<void()> 
     _settings = settings;
     _reward = settings.coins;
     _paid = false;
-    if (auto* board = boardScript.Get()) {
-        board->SetMultiplier(settings.multiplier);
-        board->SetFreeSpins(settings.freeSpins);
+    if (auto* alertBoard = boardScript.Get()) {
+        alertBoard->SetMultiplier(settings.multiplier);
+        alertBoard->SetFreeSpins(settings.freeSpins);
     }
     CSAlertRewardAnim::Appear(std::move(callback));
 }
@@ -33,10 +33,10 @@ void CSCSWinAlert::OnCollect()
     engine::Handle<CSCSWinAlert> self(this);
     Disappear([self] {
         if (auto* window = self.Get())
-            if (auto* board = window->boardScript.Get()) {
-                board->SetMultiplier(0);
-                board->SetFreeSpins(0);
-                board->SetExpandWild(false);
+            if (auto* alertBoard = window->boardScript.Get()) {
+                alertBoard->SetMultiplier(0);
+                alertBoard->SetFreeSpins(0);
+                alertBoard->SetExpandWild(false);
             }
     });
 }

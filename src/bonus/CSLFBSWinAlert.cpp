@@ -21,27 +21,27 @@ void CSLFBSWinAlert::OpenAsQueued(std::function<void()> callback)
 
 void CSLFBSWinAlert::Appear(std::function<void()> callback)
 {
-    auto* board = boardScript.Get();
+    auto* alertBoard = boardScript.Get();
     if (auto* mill = bonusGame.Get()) {
         _reward = mill->coins();
         multiplier = mill->mulitplier();
         freeSpins = mill->freeSpins();
-        if (board) {
-            board->SetMultiplier(multiplier);
-            board->SetFreeSpins(freeSpins);
+        if (alertBoard) {
+            alertBoard->SetMultiplier(multiplier);
+            alertBoard->SetFreeSpins(freeSpins);
             auto* manager = CSGameManager::Instance();
-            board->SetExpandWild(manager && manager->expandWild);
+            alertBoard->SetExpandWild(manager && manager->expandWild);
         }
     } else if (auto* pick = bonusGameTreasure.Get()) {
         _reward = pick->coins();
         if (pick->multiplier() >= 1) {
             multiplier = pick->multiplier();
-            if (board)
-                board->SetMultiplier(multiplier);
+            if (alertBoard)
+                alertBoard->SetMultiplier(multiplier);
         }
         freeSpins = static_cast<int>(pick->freeSpins());
-        if (board)
-            board->SetFreeSpins(freeSpins);
+        if (alertBoard)
+            alertBoard->SetFreeSpins(freeSpins);
     } else {
         LOG_ERROR("The result window ", Owner().Path(), " has no bonus game to show");
         _reward = 0;
@@ -56,8 +56,8 @@ void CSLFBSWinAlert::Appear(int freespins, std::function<void()> callback)
     // paid a second time.
     _reward = 0;
     freeSpins = freespins;
-    if (auto* board = boardScript.Get())
-        board->SetFreeSpins(freespins);
+    if (auto* alertBoard = boardScript.Get())
+        alertBoard->SetFreeSpins(freespins);
     OpenAsQueued(std::move(callback));
     type = EarningType::BonusGame;
 }
@@ -94,8 +94,8 @@ void CSLFBSWinAlert::OnFreeSpin()
             return;
         window->_freeSpinDoubled = true;
         int const doubled = 2 * window->freeSpins;
-        if (auto* board = window->boardScript.Get())
-            board->SetFreeSpins(doubled);
+        if (auto* alertBoard = window->boardScript.Get())
+            alertBoard->SetFreeSpins(doubled);
         window->freeSpins = doubled;
         window->type = EarningType::BonusGame;
         window->EnableShareButton(true);
@@ -130,10 +130,10 @@ void CSLFBSWinAlert::PayHeldWin() { result_window::PayHeldSpinWin(reels.Get(), c
 
 void CSLFBSWinAlert::Reset()
 {
-    if (auto* board = boardScript.Get()) {
-        board->SetMultiplier(0);
-        board->SetFreeSpins(0);
-        board->SetExpandWild(false);
+    if (auto* alertBoard = boardScript.Get()) {
+        alertBoard->SetMultiplier(0);
+        alertBoard->SetFreeSpins(0);
+        alertBoard->SetExpandWild(false);
     }
     _reward = 0;
     if (auto* mill = bonusGame.Get()) {

@@ -13,9 +13,9 @@ void CSZLBGWinAlert::Appear(std::function<void()> callback)
     if (!game)
         LOG_ERROR("The result window ", Owner().Path(), " has no graves game to show");
     _reward = game ? game->coins : 0;
-    if (auto* board = boardScript.Get()) {
-        board->SetMultiplier(game ? game->multiplier : 0);
-        board->SetFreeSpins(game ? game->freeSpins : 0);
+    if (auto* alertBoard = boardScript.Get()) {
+        alertBoard->SetMultiplier(game ? game->multiplier : 0);
+        alertBoard->SetFreeSpins(game ? game->freeSpins : 0);
     }
     type = EarningType::BonusGame;
     _paid = false;
@@ -39,10 +39,10 @@ void CSZLBGWinAlert::OnCollect()
     engine::Handle<CSZLBGWinAlert> self(this);
     Disappear([self] {
         if (auto* window = self.Get())
-            if (auto* board = window->boardScript.Get()) {
-                board->SetMultiplier(0);
-                board->SetFreeSpins(0);
-                board->SetExpandWild(false);
+            if (auto* alertBoard = window->boardScript.Get()) {
+                alertBoard->SetMultiplier(0);
+                alertBoard->SetFreeSpins(0);
+                alertBoard->SetExpandWild(false);
             }
     });
 }

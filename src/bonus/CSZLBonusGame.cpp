@@ -27,8 +27,8 @@ void CSZLBonusGame::OnEnable()
     for (auto const& handle : graves)
         if (auto* grave = handle.Get())
             _opens.push_back(grave->ValueChangedEvent.Subscribe([self](CSZLBGRewardTypes type) {
-                if (auto* game = self.Get())
-                    game->ValueChanged(type);
+                if (auto* gravesGame = self.Get())
+                    gravesGame->ValueChanged(type);
             }, this));
 }
 
@@ -76,8 +76,8 @@ void CSZLBonusGame::Appear(int count)
     SetSelect(count);
     engine::Handle<CSZLBonusGame> self(this);
     auto opened = [self] {
-        if (auto* game = self.Get())
-            game->SetEnable(true);
+        if (auto* gravesGame = self.Get())
+            gravesGame->SetEnable(true);
     };
     engine::TaskId const slide = Move(true);
     engine::TaskId const gate = slide ? slide : _gameMoveId;
@@ -126,8 +126,8 @@ void CSZLBonusGame::GameOver()
     engine::Handle<CSZLBonusGame> self(this);
     GetWorld().Timers().Cancel(_alarmId);
     _alarmId = GetWorld().Timers().After(1.0f, [self] {
-        if (auto* game = self.Get())
-            game->ShowAlarm();
+        if (auto* gravesGame = self.Get())
+            gravesGame->ShowAlarm();
     }, { this });
 }
 

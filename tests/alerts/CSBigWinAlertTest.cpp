@@ -128,7 +128,7 @@ TEST_P(BigWinStageTest, CountsStageByStageAndCollectPaysTheWholeWinOnce)
 INSTANTIATE_TEST_SUITE_P(Stages, BigWinStageTest,
     testing::Values(StageCase { "Big", 8, { 8 }, { "Big" } }, StageCase { "Huge", 30, { 10, 30 }, { "Big", "Huge" } },
         StageCase { "Mega", 60, { 10, 25, 60 }, { "Big", "Huge", "Mega" } }),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BigWinTest, MegaStagesRunAtTwiceTheSpeed)
 {

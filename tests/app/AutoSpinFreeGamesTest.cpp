@@ -171,7 +171,7 @@ TEST_P(FreeSpinScatterTest, ThreeOrMoreScattersAddOneSpin)
 INSTANTIATE_TEST_SUITE_P(Counts, FreeSpinScatterTest,
     testing::Values(ScatterCase { "Two", { { 0, 2 }, { 2, 0 } }, 0 }, ScatterCase { "Three", { { 0, 2 }, { 2, 0 }, { 4, 2 } }, 1 },
         ScatterCase { "Five", { { 0, 2 }, { 2, 0 }, { 4, 2 }, { 0, 0 }, { 4, 0 } }, 1 }),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AutoSpinFreeGamesTest, FreeGamesStartedDuringAutoSpinEndItWithoutAReport)
 {

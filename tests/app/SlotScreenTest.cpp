@@ -135,7 +135,7 @@ TEST_F(SlotScreenTest, BonusLineBeatsScatterLineAndFreeGamesAddOneSpinForThreeSc
     Reels()->SetSpins(4);
     auto free = CSFindMatchManager::GetPayLines(machine->lines, [this](CSCell c) { return Reels()->CellToSymbol(c); }, true);
     for (auto const& line : free)
-        EXPECT_TRUE(line->type != T::Symbol_Bonus && line->type != T::SymbolScatter || line->line != nullptr);
+        EXPECT_TRUE((line->type != T::Symbol_Bonus && line->type != T::SymbolScatter) || line->line != nullptr);
     // A free spin with three scatters and a paying middle line (so the loop waits for the
     // presentation instead of spending the next spin at once).
     Reels()->SetFreeGame(true);
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, BetStepTest,
     testing::Values(StepCase { "NineUpGoesToEleven", 100000, 9, +1, 11, 1000 }, StepCase { "ElevenStaysAtLevelOne", 100000, 11, +1, 11, 1000 },
         StepCase { "ElevenDownGoesToNine", 100000, 11, -1, 9, 900 }, StepCase { "AffordableSearch", 2500, 15, 0, 12, 2000 },
         StepCase { "BrokeKeepsStepOne", 50, 15, 0, 1, 100 }),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SlotScreenTest, TwoLevelsInOneAdditionRaiseTheLevelTwiceAndOpenOneRewardWindow)
 {

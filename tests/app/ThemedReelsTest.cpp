@@ -74,8 +74,9 @@ TEST_F(ThemedReelsTest, PirateWinShiftsEveryReelRightAndTheLastComesBackFirstWit
     EXPECT_EQ(pirate.reels[0].Get(), reels[4]);
     for (int c = 0; c < 5; ++c) {
         auto* reel = pirate.reels[static_cast<size_t>(c)].Get();
-        if (c > 0)
+        if (c > 0) {
             EXPECT_EQ(reel, reels[static_cast<size_t>(c - 1)]);
+        }
         EXPECT_EQ(reel->_column, c);
         EXPECT_NEAR(reel->Owner().Rect().LocalPosition().x, ColumnX(c), 1e-3);
         for (int r = 0; r < 4; ++r) {
@@ -297,4 +298,4 @@ TEST_P(RomeExchangeTest, EvaluationWaitsForTheExchangeOfItsSymbols)
 INSTANTIATE_TEST_SUITE_P(Cases, RomeExchangeTest,
     testing::Values(ExchangeCase { "NothingToExchange", {}, 0 }, ExchangeCase { "OneThatMakesNoRun", { { 4, 2 } }, 2.0 },
         ExchangeCase { "CompletesTheMiddleLine", { { 2, 1 }, { 0, 0 } }, 2.0 }),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& testCase) { return std::string(testCase.param.name); });

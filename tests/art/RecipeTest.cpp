@@ -185,7 +185,7 @@ TEST(Recipes, LayersReachAsFarAsTheirEffectsAndClipsStayInside)
     Image const spread = PaintOne(recipes, "t/spread", fonts);
     // 30 px beyond the square's edge the blurred white still shows (the red glow alone has no
     // green) with the glow round it.
-    for (auto const [x, y] : { std::pair { 160, 150 }, std::pair { 240, 150 }, std::pair { 200, 110 } }) {
+    for (auto const& [x, y] : { std::pair { 160, 150 }, std::pair { 240, 150 }, std::pair { 200, 110 } }) {
         EXPECT_GT(spread.At(x, y).g, 0.005f) << x << "," << y;
         EXPECT_GT(spread.At(x, y).r, spread.At(x, y).g) << x << "," << y;
     }

@@ -159,6 +159,6 @@ INSTANTIATE_TEST_SUITE_P(Machines, EveryMachineTest,
     ::testing::Values(MachineCase { "Egypt", Is<AlertTreasureScript>() }, MachineCase { "Pirate", Is<AlertTreasureScript>() },
         MachineCase { "Space", Is<AlertTreasureScript>() }, MachineCase { "Grece", Is<AlertTreasureScript>() },
         MachineCase { "LuckyFarm", Is<CSLFBGStartAlert>() }, MachineCase { "Zombieland", Is<CSZLBGStartAlert>() }),
-    [](auto const& info) { return std::string(info.param.machine); });
+    [](auto const& testCase) { return std::string(testCase.param.machine); });
 
 } // namespace

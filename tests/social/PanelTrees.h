@@ -102,8 +102,8 @@ protected:
                                    parts.menu->settings = engine::Handle<CSSettingsPanel>(large);
                                    parts.sound = &Switch(body, { 60, 80 }, "Sound");
                                    engine::Handle<CSSettingsPanelSmall> menu(parts.menu);
-                                   engine::Handle<engine::Toggle> sound(parts.sound);
-                                   parts.sound->onValueChanged.SubscribeForever([menu, sound](bool) { menu->OnSound(*sound.Get()); }, parts.menu);
+                                   engine::Handle<engine::Toggle> soundToggle(parts.sound);
+                                   parts.sound->onValueChanged.SubscribeForever([menu, soundToggle](bool) { menu->OnSound(*soundToggle.Get()); }, parts.menu);
                                    auto& inside = Node(&body, "Caption", { -60, 80 }, { 100, 40 });
                                    inside.AddComponent<engine::Image>();
                                    parts.inside = &inside;

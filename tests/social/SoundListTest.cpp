@@ -69,11 +69,14 @@ TEST_F(ShippedSoundList, NamesEveryGameSoundAndEveryClipIsMade)
              "card_place", "music/lobby", "music/egypt", "music/sevenslots", "music/pirate", "music/space", "music/grece", "music/luckyfarm",
              "music/zombieland", "music/rome" })
         EXPECT_NE(find(name), nullptr) << name;
-    for (auto const* looping : { "reel_spin", "bicycle_wheel", "music/lobby", "music/rome" })
-        if (auto const* entry = find(looping))
+    for (auto const* looping : { "reel_spin", "bicycle_wheel", "music/lobby", "music/rome" }) {
+        if (auto const* entry = find(looping)) {
             EXPECT_TRUE(entry->loop) << looping;
-    if (auto const* entry = find("reel_stop"))
+        }
+    }
+    if (auto const* entry = find("reel_stop")) {
         EXPECT_FALSE(entry->loop);
+    }
 
     // The fixture's world has the generated manifest when the assets were built.
     auto const& made = World().Sprites().Sounds();

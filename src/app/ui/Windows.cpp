@@ -31,6 +31,7 @@ engine::Ref<ICoinBank> BankRef(ICoinBank* bank)
 // The placeholder store: a plain window with a close button.
 class PlaceholderStoreWindow final : public CSAlert, public IStoreWindow {
 public:
+    using CSAlert::Appear;
     void Appear() override { CSAlert::Appear(nullptr); }
 };
 

@@ -17,6 +17,7 @@ public:
 
     static double RewardFor(int lvl) { return static_cast<double>(lvl) * lvl * 0.3 * 1000; }
 
+    using CSAlertRewardAnim::Appear;
     void Appear(int lvl, std::function<void()> callback) override;
     int Level() const { return _level; }
 

@@ -79,11 +79,11 @@ void CSExpandWild::CheckExpandWild(CSReels& reels, std::function<void()> callbac
             symbol->Rect().pivot = { 0.5f, 0.8333f };
             symbol->GetWorld().Timers().After(0.7f * expansion, [wildHandle, reelHandle] {
                 auto* cover = wildHandle.Get();
-                auto* column = reelHandle.Get();
-                if (!cover || !column)
+                auto* wildReel = reelHandle.Get();
+                if (!cover || !wildReel)
                     return;
                 for (int row = 0; row < 3; ++row)
-                    if (auto* cell = (*column)[row]) {
+                    if (auto* cell = (*wildReel)[row]) {
                         cell->type = CSSymbolType::SymbolWild;
                         cell->replacement = wildHandle;
                     }

@@ -135,8 +135,9 @@ TEST_P(OnePassTest, ShowsEveryLineOnceThenCallsBack)
     }, c.fastMode);
     EXPECT_TRUE(animation->IsRunning());
     Step(c.seconds - 0.02);
-    if (!c.fastMode) // a fast pass is over within a few frames
+    if (!c.fastMode) { // a fast pass is over within a few frames
         EXPECT_EQ(called, 0);
+    }
     Step(0.02 + 4.0 / 60);
     EXPECT_EQ(called, 1);
     EXPECT_NEAR(calledAt, c.seconds, c.fastMode ? 6.0 / 60 : 4.5 / 60);
@@ -150,7 +151,7 @@ TEST_P(OnePassTest, ShowsEveryLineOnceThenCallsBack)
 INSTANTIATE_TEST_SUITE_P(Timings, OnePassTest,
     testing::Values(PassCase { "MeasurementModeTwoLines", 0.1f, false, 2, 0.2 }, PassCase { "DefaultThreeLines", 1, false, 3, 3.0 },
         PassCase { "FastModeFromMeasurementMode", 0.1f, true, 2, 0.02 }),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PresentationTest, AnEmptyResultPresentsNothingAndCallsNothing)
 {

@@ -106,18 +106,18 @@ void CSPirateReels::ShiftAnimation()
         return;
     }
     engine::Handle<CSPirateReels> self(this);
-    engine::Handle<CSReel> reel(last);
+    engine::Handle<CSReel> leaving(last);
     tweens.MoveX(last->Owner(), tile.x * 0.5f + tile.x * static_cast<float>(count), shiftTime)
         .SetTarget(last)
-        .OnComplete([self, reel] {
+        .OnComplete([self, leaving] {
             if (auto* controller = self.Get())
-                controller->Reenter(reel);
+                controller->Reenter(leaving);
         });
 }
 
-void CSPirateReels::Reenter(engine::Handle<CSReel> reel)
+void CSPirateReels::Reenter(engine::Handle<CSReel> returning)
 {
-    auto* column = reel.Get();
+    auto* column = returning.Get();
     if (!column) {
         _shifting = false;
         StopWave();

@@ -19,11 +19,11 @@ void CSRomeReels::FindPayLines()
         engine::Handle<CSRomeReels> self(this);
         CSPayline const none(nullptr);
         for (auto const& handle : reels) {
-            auto* reel = handle.Get();
-            if (!reel)
+            auto* column = handle.Get();
+            if (!column)
                 continue;
             for (int row = 0; row < kExchangedRows; ++row) {
-                CSSymbol* symbol = (*reel)[row];
+                CSSymbol* symbol = (*column)[row];
                 if (!symbol || symbol->type != exchangeType)
                     continue;
                 ++_lastExchangeCount;
@@ -54,7 +54,7 @@ void CSRomeReels::Exchange(engine::Handle<CSSymbol> target)
         return;
     symbol->StopAnimation();
     symbol->DestroyParticle();
-    if (auto* reel = symbol->Owner().Parent() ? symbol->Owner().Parent()->GetComponent<CSReel>() : nullptr)
-        reel->GenerateRandomSymbol(*symbol);
+    if (auto* column = symbol->Owner().Parent() ? symbol->Owner().Parent()->GetComponent<CSReel>() : nullptr)
+        column->GenerateRandomSymbol(*symbol);
     GetWorld().Tweens().PunchScale(symbol->Owner(), { 0.2f, 0.2f }, exchangeScaleAnimationTime).SetTarget(symbol);
 }

@@ -78,12 +78,12 @@ void CSSpaceReel::Gravity(std::set<int>& rows)
     }
 }
 
-void CSSpaceReel::Falling(CSSymbol& symbol)
+void CSSpaceReel::Falling(CSSymbol& dropping)
 {
-    symbol.StopAnimation();
+    dropping.StopAnimation();
     auto& tweens = GetWorld().Tweens();
-    tweens.CancelAll(&symbol);
-    symbol.Rect().SetLocalPositionY(RowY(Count() - 1));
-    GenerateRandomSymbol(symbol);
-    tweens.MoveY(symbol.Owner(), RowY(symbol.cell.row), fallingTime).SetTarget(&symbol);
+    tweens.CancelAll(&dropping);
+    dropping.Rect().SetLocalPositionY(RowY(Count() - 1));
+    GenerateRandomSymbol(dropping);
+    tweens.MoveY(dropping.Owner(), RowY(dropping.cell.row), fallingTime).SetTarget(&dropping);
 }

@@ -92,17 +92,17 @@ void CSSpaceReels::AnimateFalling(PaylineList paylines)
     bool const evaluate = !(anySpecial && !_freeGame);
     std::vector<CSSpaceReel*> falling;
     for (auto const& [column, rows] : rowsByColumn) {
-        auto* reel = column >= 0 && column < static_cast<int>(reels.size()) ? dynamic_cast<CSSpaceReel*>(reels[static_cast<size_t>(column)].Get()) : nullptr;
-        if (!reel)
+        auto* spaceReel = column >= 0 && column < static_cast<int>(reels.size()) ? dynamic_cast<CSSpaceReel*>(reels[static_cast<size_t>(column)].Get()) : nullptr;
+        if (!spaceReel)
             LOG_ERROR("Reel ", column, " of the space machine is not a CSSpaceReel");
-        falling.push_back(reel);
+        falling.push_back(spaceReel);
     }
     // NOTE: the chain goes on when the last reel has settled, not the first: explosions of
     // different kinds may last differently, and an evaluation while a reel still falls would
     // pay its exploded symbols again.
     auto remaining = std::make_shared<int>(0);
-    for (auto* reel : falling)
-        *remaining += reel ? 1 : 0;
+    for (auto* spaceReel : falling)
+        *remaining += spaceReel ? 1 : 0;
     if (*remaining == 0) {
         FallDone(false);
         return;
@@ -111,10 +111,10 @@ void CSSpaceReels::AnimateFalling(PaylineList paylines)
     engine::Handle<CSSpaceReels> self(this);
     size_t index = 0;
     for (auto const& [column, rows] : rowsByColumn) {
-        auto* reel = falling[index++];
-        if (!reel)
+        auto* spaceReel = falling[index++];
+        if (!spaceReel)
             continue;
-        reel->AnimateFalling(rows, fallingDelay, [self, remaining, evaluate] {
+        spaceReel->AnimateFalling(rows, fallingDelay, [self, remaining, evaluate] {
             if (--*remaining > 0)
                 return;
             if (auto* controller = self.Get())
