@@ -270,8 +270,9 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     FinishThemedController(reels, canvas, machine, kReelCentre, kReelArea);
     Picture(canvas, "ReelFrame", machine.theme.reelFrame, Centre(kReelCentre, { 830, 530 }));
 
-    // Free games: counter, multiplier and the win gathered, over the reel frame's top edge.
-    auto& freeRoot = Picture(canvas, "FreeGames", "ui/counter_box", Centre({ 0, 282 }, { 560, 56 })).Owner();
+    // Free games: counter, multiplier and the win gathered, over the reel frame's top edge, just
+    // under the top bar.
+    auto& freeRoot = Picture(canvas, "FreeGames", "ui/counter_box", Centre({ 0, 266 }, { 560, 48 })).Owner();
     auto& freePanel = freeRoot.AddComponent<CSLFFreeGamePanel>();
     freePanel.container = engine::Handle<engine::GameObject>(&freeRoot);
     freePanel.freeSpinsLabel = engine::Handle<engine::Text>(&Label(freeRoot, "Spins", "0", At({ 0, 0.5f }, { 120, 0 }, { 120, 40 }), 28, "Green"));
