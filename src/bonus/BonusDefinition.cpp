@@ -215,9 +215,12 @@ Result<BonusRandomSettings::RandomData> PickReward(Reader const& reader, json co
 
 Result<void> Pick(Reader const& reader, json const& root, std::string const& path, BonusDefinition& out)
 {
-    TRY_VOID(reader.Object(root, path, { "game", "art", "notes", "objects", "deal", "giveInitialFreeSpins", "rewards", "openFrames", "openDuration" }));
+    TRY_VOID(reader.Object(root, path, { "game", "art", "notes", "objects", "title", "deal", "giveInitialFreeSpins", "rewards", "openFrames", "openDuration" }));
     auto& pick = out.pick;
     pick.objects = TRY(reader.Integer(root, path, "objects", 1, kMaxObjects));
+    pick.title = TRY(reader.String(root, path, "title", pick.title));
+    if (pick.title.empty())
+        return reader.Fail(Join(path, "title"), "must not be empty");
     std::string const deal = TRY(reader.String(root, path, "deal"));
     if (deal == "On")
         pick.deal = CSSwitch::On;

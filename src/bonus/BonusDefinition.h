@@ -23,6 +23,7 @@ enum class BonusGameKind { Pick, Mill, Graves, SevensAward };
 
 struct PickBonusDefinition {
     int objects = 0;
+    std::string title = "PICK A TREASURE"; // over the objects
     CSSwitch deal = CSSwitch::On;
     bool giveInitialFreeSpins = true;
     std::vector<BonusRandomSettings::RandomData> rewards; // the table, in deal order

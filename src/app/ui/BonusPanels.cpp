@@ -208,7 +208,7 @@ BonusGame& BuildPickPanel(engine::GameObject& root, engine::GameObject& hud, Bon
     game.giveInitialFreeSpins = pick.giveInitialFreeSpins;
 
     Backdrop(root, art + "/bonus_panel");
-    Label(root, "Title", "PICK A TREASURE", At({ 0.5f, 1 }, { 0, -40 }, { 560, 52 }), 40, "Gold", engine::TextAlign::MiddleCenter, "title");
+    Label(root, "Title", bonus.pick.title, At({ 0.5f, 1 }, { 0, -40 }, { 560, 52 }), 40, "Gold", engine::TextAlign::MiddleCenter, "title");
     Label(root, "PicksCaption", "PICKS", At({ 0, 1 }, { 230, -80 }, { 140, 22 }), 18, "Silver");
     auto& picks = Label(root, "Picks", "0", At({ 0, 1 }, { 230, -108 }, { 140, 40 }), 36, "White");
     game.selectCount = engine::Handle<engine::Text>(&picks);
