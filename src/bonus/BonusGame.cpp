@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "quests/CSQuestManager.h"
+#include "slots/engine/MultiplierText.h"
 
 #include <cmath>
 #include <numeric>
@@ -91,7 +92,7 @@ void BonusGame::SetCoins(double value)
 void BonusGame::SetMultiplier(int value)
 {
     _mulitplier = value;
-    Write(multiplierLabel, "X" + std::to_string(value));
+    Write(multiplierLabel, MultiplierText(value));
     Show(multilierEnable, value > 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
+#include "slots/engine/MultiplierText.h"
 
 void CSLFBGAlertBoard::Awake()
 {
@@ -16,7 +17,7 @@ void CSLFBGAlertBoard::SetMultiplier(int value)
     if (auto* object = multiplierObject.Get())
         object->SetActive(value > 0);
     if (auto* label = multiplierLabel.Get())
-        label->SetText("X" + std::to_string(value));
+        label->SetText(MultiplierText(value));
 }
 
 void CSLFBGAlertBoard::SetFreeSpins(int value)

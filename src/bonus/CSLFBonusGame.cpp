@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "player/CSGameManager.h"
+#include "slots/engine/MultiplierText.h"
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ void CSLFBonusGame::SetCoins(int value)
 void CSLFBonusGame::SetMulitplier(int value)
 {
     _mulitplier = value;
-    Write(multiplierLabel, "X" + std::to_string(value));
+    Write(multiplierLabel, MultiplierText(value));
     Show(multilierEnable, value > 0);
 }
 

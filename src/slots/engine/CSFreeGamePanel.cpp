@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "player/CSUtilities.h"
+#include "slots/engine/MultiplierText.h"
 
 void CSFreeGamePanel::SetFreeSpins(int value)
 {
@@ -34,7 +35,7 @@ void CSZLFreeGamePanel::SetMultiplier(int value)
 {
     _multiplier = value;
     if (auto* label = multiplierLabel.Get())
-        label->SetText("X" + std::to_string(value));
+        label->SetText(MultiplierText(value));
 }
 
 void CSZLFreeGamePanel::SetMuliplierEnable(bool value)
