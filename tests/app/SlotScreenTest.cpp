@@ -1,7 +1,9 @@
 #include "SlotScreenFixture.h"
 
 #include "alerts/CSAlertsManager.h"
+#include "alerts/CSAlert.h"
 #include "alerts/CSBigWinAlert.h"
+#include "slots/controls/CSGambleBottomPanels.h"
 #include "engine/ui/Text.h"
 #include "slots/engine/CSFindMatchManager.h"
 #include "slots/controls/CSLevelUpAlert.h"
@@ -253,4 +255,35 @@ TEST_F(SlotScreenTest, GainDoubledByTheDoubleCoinsBonusShowsAndStaysDoubled)
     // A bet is not a gain: it is taken once.
     Bank().Add(-100, EarningType::LoseCoins, false);
     EXPECT_DOUBLE_EQ(Settings().coins(), before + 900);
+}
+
+// Until the card gamble exists, the gamble button opens a window that says so; the held win
+// is neither lost nor paid twice, and the next spin pays it as usual.
+TEST_F(SlotScreenTest, GambleBeforeTheCardGameExistsKeepsTheHeldWin)
+{
+    auto* gamblePanel = dynamic_cast<CSGambleBottomPanel*>(&Panel());
+    ASSERT_NE(gamblePanel, nullptr) << "Egypt has the gamble bottom panel";
+    SetGrid({ { T::Symbol_10, T::Symbol_8, T::Symbol_10, T::Symbol_8, T::Symbol_10 },
+        { T::Symbol_9, T::Symbol_9, T::Symbol_9, T::Symbol_10, T::Symbol_8 },
+        { T::Symbol_10, T::Symbol_8, T::Symbol_10, T::Symbol_8, T::Symbol_10 } });
+    Reels()->FindPayLines();
+    double const held = Panel().win();
+    ASSERT_GT(held, 0);
+    double const before = Settings().coins();
+
+    gamblePanel->OnGambleButton();
+    StepFrames(2);
+    ASSERT_TRUE(WindowOpen("Gamble"));
+    auto* window = dynamic_cast<CSAlert*>(CSAlertsManager::instance()->Head());
+    ASSERT_NE(window, nullptr);
+    window->OnCollect();
+    Step(1.5);
+    EXPECT_FALSE(WindowOpen("Gamble"));
+    EXPECT_DOUBLE_EQ(Panel().win(), held);
+    EXPECT_DOUBLE_EQ(Settings().coins(), before);
+
+    ForceLosingReels();
+    double const bet = Panel().totalBet();
+    Reels()->Spin();
+    EXPECT_DOUBLE_EQ(Settings().coins(), before + held - bet);
 }

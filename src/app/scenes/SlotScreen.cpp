@@ -314,6 +314,10 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
 
     // Windows above everything.
     auto& windows = Layer(nullptr, "Windows", 100);
+    if (auto* gamblePanel = dynamic_cast<CSGambleBottomPanel*>(bottom.panel); gamblePanel && !gamblePanel->gambleGame.Get()) {
+        auto& gambleWindow = PlaceholderGamble(windows);
+        gamblePanel->gambleGame = engine::Ref<IGambleGame>(&gambleWindow, dynamic_cast<IGambleGame*>(&gambleWindow));
+    }
     auto* bank = top.coins;
     auto& bigWin = BigWinWindow(windows, bank);
     reels.bigWinAlert = engine::Ref<IBigWinWindow>(&bigWin);

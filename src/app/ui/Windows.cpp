@@ -4,6 +4,8 @@
 #include "alerts/CSAlertRewardAnim.h"
 #include "alerts/CSBigWinAlert.h"
 #include "alerts/CSZLGambleAlert.h"
+#include "player/CSUtilities.h"
+#include "slots/controls/CSGambleBottomPanels.h"
 #include "app/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Component.h"
@@ -33,6 +35,20 @@ class PlaceholderStoreWindow final : public CSAlert, public IStoreWindow {
 public:
     using CSAlert::Appear;
     void Appear() override { CSAlert::Appear(nullptr); }
+};
+
+// Stands in for the card gamble until it is built: says so, leaves the held win as it is
+// (the next spin pays it) and lets the panel put its button away.
+class PlaceholderGambleWindow final : public CSAlert, public IGambleGame {
+public:
+    engine::Handle<engine::Text> stakeLabel;
+
+    void StartGamble(double stake, std::function<void()> onClosed) override
+    {
+        if (auto* label = stakeLabel.Get())
+            label->SetText("Your win of " + CSUtilities::FormatNumberWithSpaces(stake) + " stays yours.");
+        CSAlert::Appear(std::move(onClosed));
+    }
 };
 
 // A soft light crossing the title now and then while the window is open.
@@ -252,6 +268,18 @@ CSZLGambleAlert& GambleWinWindow(engine::GameObject& parent, ICoinBank* bank)
     window.rewardLabel = engine::Handle<engine::Text>(&reward);
     CollectButton(*parts.layout, window).Owner().Rect().anchoredPosition = { -128, 0 };
     DoubleAndShareButtons(*parts.layout, window, { 128, 0 });
+    return window;
+}
+
+CSAlert& PlaceholderGamble(engine::GameObject& parent)
+{
+    auto& object = parent.CreateChild("Gamble");
+    auto& window = object.AddComponent<PlaceholderGambleWindow>();
+    auto parts = BuildAlert(window, "CARD GAMBLE", { 620, 380 });
+    Picture(*parts.board, "Icon", "ui/icon_coin_large", Centre({ 0, 84 }, { 110, 110 }));
+    Label(*parts.board, "Text", "Doubling on a higher card arrives\nwith the next update.", Centre({ 0, 0 }, { 540, 70 }), 24, "White");
+    window.stakeLabel = engine::Handle<engine::Text>(&Label(*parts.board, "Stake", "", Centre({ 0, -52 }, { 540, 36 }), 24, "Gold"));
+    CollectButton(*parts.layout, window, "OK");
     return window;
 }
 

@@ -37,6 +37,8 @@ CSLevelUpAlert& LevelUpWindow(engine::GameObject& parent, ICoinBank* bank);
 CSZLGambleAlert& GambleWinWindow(engine::GameObject& parent, ICoinBank* bank);
 // The store until coin packs can be bought: says so and closes.
 CSAlert& PlaceholderStore(engine::GameObject& parent);
+// The gamble button's window until the card gamble exists; it is the panel's IGambleGame.
+CSAlert& PlaceholderGamble(engine::GameObject& parent);
 
 engine::Button& CollectButton(engine::GameObject& layout, CSAlert& alert, std::string const& caption = "COLLECT");
 // Double (with the video icon) and Share in one place of the row: the reward window shows
