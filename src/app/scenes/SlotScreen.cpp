@@ -170,17 +170,18 @@ void BuildInfoBoard(engine::GameObject& layer, MachineDefinition const& machine,
     info.board = engine::Handle<engine::GameObject>(&board);
     Label(board, "Title", machine.displayName + " — PAYTABLE", At({ 0.5f, 1 }, { 0, -50 }, { 800, 50 }), 36, "Gold", engine::TextAlign::MiddleCenter, "title");
 
-    // One cell per symbol with its pays for 3, 4 and 5 in a row (times the line bet).
+    // One cell per symbol with its pays for 2 to 5 in a row (times the line bet), five cells a
+    // row centred on the board.
     int index = 0;
     for (auto const& symbol : machine.symbols) {
         int const column = index % 5;
         int const row = index / 5;
         ++index;
-        auto& cell = Node(board, "Pay" + std::to_string(index), At({ 0, 1 }, { 90.0f + column * 180.0f, -150.0f - row * 128.0f }, { 170, 120 }));
+        auto& cell = Node(board, "Pay" + std::to_string(index), At({ 0, 1 }, { 130.0f + column * 180.0f, -150.0f - row * 128.0f }, { 170, 120 }));
         cell.Rect().pivot = { 0.5f, 0.5f };
         Picture(cell, "Icon", symbol.sprite, At({ 0, 0.5f }, { 40, 0 }, { 80, 80 })).Owner().Rect().pivot = { 0.5f, 0.5f };
         std::string pays;
-        for (size_t k = 2; k < symbol.rule.reward.size(); ++k)
+        for (size_t k = 1; k < symbol.rule.reward.size(); ++k)
             if (symbol.rule.reward[k] > 0) {
                 char line[48];
                 std::snprintf(line, sizeof line, "%zu: %g\n", k + 1, static_cast<double>(symbol.rule.reward[k]));
