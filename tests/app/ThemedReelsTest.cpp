@@ -1,5 +1,8 @@
 #include "ThemedFixture.h"
 
+#include "bonus/AnimatedObject.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/Image.h"
 #include "slots/engine/CSReel.h"
 #include "slots/engine/themed/CSPirateReel.h"
 #include "slots/engine/themed/CSPirateReels.h"
@@ -7,6 +10,9 @@
 #include "slots/engine/themed/CSSpaceReels.h"
 #include "slots/engine/themed/CSSpaceReelsAimation.h"
 #include "slots/engine/themed/CSSpaceSymbol.h"
+
+#include <set>
+#include <string>
 
 using T = CSSymbolType;
 
@@ -89,6 +95,36 @@ TEST_F(ThemedReelsTest, PirateWinShiftsEveryReelRightAndTheLastComesBackFirstWit
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(pirate.CellToSymbol({ 0, r })->type, T::Symbol_10);
     EXPECT_DOUBLE_EQ(Settings().coins(), coins + 20); // the one line at a line bet of 20
+}
+
+TEST_F(ThemedReelsTest, PirateWaveRunsItsFramesDuringTheShiftAndIsBackOnItsFirstAfterIt)
+{
+    // The screen plays "<art>/wave_0".. over the reels for the shift and keeps the picture
+    // there: between shifts it must show the first (clear) frame, wherever the tween stopped.
+    for (int i = 0; i < 4; ++i)
+        World().Sprites().Add({ "rometest/wave_" + std::to_string(i), "", { 750, 450 }, {}, false });
+    OpenFixture("CSPirateReels");
+    auto& pirate = Controller<CSPirateReels>();
+    ASSERT_NE(pirate.waveAnimation.Get(), nullptr);
+    auto const* image = pirate.waveAnimation.Get()->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    auto shown = [image] { return image->sprite ? image->sprite->name : std::string {}; };
+    EXPECT_EQ(shown(), "rometest/wave_0");
+    ForceReels(T::Symbol_10);
+    SetGrid(kMiddleRowWin);
+
+    pirate.FindPayLines();
+    std::set<std::string> during;
+    for (int k = 0; k < 400 && (during.empty() || pirate.IsShifting()); ++k) {
+        Step(0.01);
+        if (pirate.IsShifting())
+            during.insert(shown());
+    }
+    EXPECT_TRUE(during.contains("rometest/wave_1"));
+    EXPECT_TRUE(during.contains("rometest/wave_2"));
+    Step(2);
+    EXPECT_FALSE(pirate.IsShifting());
+    EXPECT_EQ(shown(), "rometest/wave_0");
 }
 
 TEST_F(ThemedReelsTest, PirateWinWithAScatterLineDoesNotShiftAndStartsTheFreeGames)

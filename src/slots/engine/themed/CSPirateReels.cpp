@@ -4,9 +4,11 @@
 #include "bonus/AnimatedObject.h"
 #include "bonus/ResultWindowSteps.h"
 #include "engine/core/Log.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweener.h"
+#include "engine/ui/Image.h"
 #include "slots/controls/CSBankCoinPanel.h"
 #include "slots/controls/CSBottomPanel.h"
 #include "slots/engine/CSFreeGamePanel.h"
@@ -177,6 +179,13 @@ void CSPirateReels::PlayWave()
 
 void CSPirateReels::StopWave()
 {
-    if (auto* wave = waveAnimation.Get())
-        wave->Stop();
+    auto* wave = waveAnimation.Get();
+    if (!wave)
+        return;
+    wave->Stop();
+    // The shift ends with the wave's tween, often a step before its last frame: the picture
+    // goes back to the first frame, which stays over the reels until the next shift.
+    auto const& frames = wave->animationData.frames;
+    if (auto* image = wave->GetComponent<engine::Image>(); image && !frames.empty())
+        image->SetSprite(GetWorld().Sprites().Get(frames.front()));
 }
