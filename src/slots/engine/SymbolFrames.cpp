@@ -121,6 +121,28 @@ std::map<std::string, std::vector<EmitterRecipe>> const& Presets()
                 { "Sparks", "ui/particle_spark", [](ParticleEmitter& e) { SparkleBurst(e, Color::White(), Color::Rgb(0xFF4A6A)); } },
                 { "Coins", "ui/particle_coin", [](ParticleEmitter& e) { CoinPop(e, 5); } },
             } },
+        // Greece: white lightning sparks and stars.
+        { "grece/particle_win",
+            {
+                { "Sparks", "ui/particle_spark", [](ParticleEmitter& e) { SparkleBurst(e, Color::White(), Color::Rgb(0x4FA8FF)); } },
+                { "Stars", "ui/particle_star", [](ParticleEmitter& e) { StarTwinkle(e, 6); } },
+            } },
+        // Space: cyan and magenta sparks with twinkling stars.
+        { "space/particle_win",
+            {
+                { "Sparks", "ui/particle_spark", [](ParticleEmitter& e) { SparkleBurst(e, Color::Rgb(0xB8FFFF), Color::Rgb(0xFF3EE0)); } },
+                { "Stars", "ui/particle_star", [](ParticleEmitter& e) { StarTwinkle(e, 7); } },
+            } },
+        // Zombieland: green ghost-lights drifting up out of the cell.
+        { "zombieland/particle_win",
+            {
+                { "Sparks", "ui/particle_spark",
+                    [](ParticleEmitter& e) {
+                        SparkleBurst(e, Color::Rgb(0xD8FF9A), Color::Rgb(0x2FE05A));
+                        e.gravity = { 0, 60 };
+                        e.speed = { 40, 120 };
+                    } },
+            } },
         // Windows: bursts of coloured light around the board while it is open.
         { "ui/fireworks",
             {
