@@ -59,7 +59,7 @@ bool Compare(nlohmann::json const& actual, std::string const& op, std::string co
 
 engine::Result<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::string const& text, std::string const& name)
 {
-    static char const* const verbs[] = { "wait", "tap", "hold", "key", "wait-for", "wait-scene", "screenshot", "dump", "expect", "log", "quit",
+    static char const* const verbs[] = { "wait", "tap", "tap-if", "hold", "key", "wait-for", "wait-scene", "screenshot", "dump", "expect", "log", "quit",
         "force-reels" };
     std::vector<Command> commands;
     std::istringstream in(text);
@@ -85,7 +85,7 @@ engine::Result<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::stri
             known = known || command.verb == verb;
         if (!known)
             return engine::Error::Make(name + ":" + std::to_string(number) + ": unknown command '" + command.verb + "'");
-        size_t const needed = command.verb == "tap" || command.verb == "key" || command.verb == "wait" || command.verb == "wait-for"
+        size_t const needed = command.verb == "tap" || command.verb == "tap-if" || command.verb == "key" || command.verb == "wait" || command.verb == "wait-for"
                 || command.verb == "wait-scene" || command.verb == "screenshot"
             ? 1
             : command.verb == "hold" ? 2 : command.verb == "expect" ? 3 : 0;
@@ -159,6 +159,13 @@ bool ScriptRunner::RunOne(Command const& command)
             _waitUntil = now + number(0, 0);
         }
         return now + 1e-9 >= _waitUntil;
+    }
+    if (command.verb == "tap-if") {
+        // Taps what is there and passes over what is not: for windows that may or may not open.
+        engine::GameObject* target = world.Find(command.args[0]);
+        if (target && target->ActiveInHierarchy())
+            world.GetInput().QueueTap(*target);
+        return true;
     }
     if (command.verb == "tap" || command.verb == "hold") {
         engine::GameObject* target = world.Find(command.args[0]);
@@ -293,7 +300,7 @@ void ScriptRunner::Update()
         if (_next < _commands.size())
             ++_next;
         // One input action per frame, so that each press gets its own frames.
-        if (command.verb == "tap" || command.verb == "hold" || command.verb == "key")
+        if (command.verb == "tap" || command.verb == "tap-if" || command.verb == "hold" || command.verb == "key")
             return;
     }
 }

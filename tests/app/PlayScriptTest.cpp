@@ -51,3 +51,27 @@ TEST(PlayScriptTest, AFailedBalanceCheckFailsTheRun)
     EXPECT_EQ(Play(edited), 1);
     std::filesystem::remove(edited);
 }
+
+// tap-if presses a window's button when the window is there and passes over it when it is not;
+// tap fails the run on a missing object.
+TEST(PlayScriptTest, TapIfPassesOverWhatIsNotThere)
+{
+    auto const write = [](std::string const& text) {
+        auto const file = std::filesystem::temp_directory_path() / ("slots-script-" + std::to_string(std::random_device {}()) + ".txt");
+        std::ofstream(file) << text;
+        return file;
+    };
+    // A first spin at the maximum bet fills level 1: the level-up window opens.
+    auto const windowThere = write("wait-scene Egypt\nwait 0.5\ntap Hud/BottomPanel/MaxBet\nwait 0.3\n"
+                                   "force-reels Symbol_8 Symbol_10 Symbol_8 Symbol_10 Symbol_8\n"
+                                   "tap Hud/BottomPanel/Spin\nwait 4\n"
+                                   "expect alert == LevelUpWindow\n"
+                                   "tap-if Windows/LevelUpWindow/BoardHolder/Board/Layout/Collect\nwait 3\n"
+                                   "expect alert == \"\"\n"
+                                   "tap-if Windows/LevelUpWindow/BoardHolder/Board/Layout/Collect\nwait 0.2\nquit\n");
+    EXPECT_EQ(Play(windowThere), 0);
+    auto const missing = write("wait-scene Egypt\ntap Windows/NoSuchWindow/Collect\nquit\n");
+    EXPECT_EQ(Play(missing), 1);
+    std::filesystem::remove(windowThere);
+    std::filesystem::remove(missing);
+}
