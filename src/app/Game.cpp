@@ -15,6 +15,7 @@
 #include "platform/ShareSheet.h"
 #include "player/CSGameSettings.h"
 #include "slots/controls/CSBottomPanel.h"
+#include "slots/engine/CSReels.h"
 
 #ifdef SLOTS_HAVE_SDL2
 #    include "backends/sdl2/Sdl2Backend.h"
@@ -77,6 +78,19 @@ std::vector<engine::Probes::Token> RegisterProbes(engine::World& world)
     tokens.push_back(engine::Probes::Register("win", [bottomPanel] {
         auto* panel = bottomPanel();
         return panel ? nlohmann::json(panel->win()) : nlohmann::json();
+    }));
+    // The controller: resting or rolling, free games, auto spin, spins in this screen.
+    tokens.push_back(engine::Probes::Register("reels", [&world] {
+        auto* scene = world.Scenes().ActiveScene();
+        CSReels* reels = nullptr;
+        if (scene)
+            for (auto const& root : scene->Roots())
+                if (!reels)
+                    reels = root->GetComponentInChildren<CSReels>();
+        if (!reels)
+            return nlohmann::json();
+        return nlohmann::json { { "enable", reels->enable() }, { "freeGame", reels->freeGame() }, { "autoSpin", reels->autoSpin() },
+            { "spins", reels->spinsCount } };
     }));
     tokens.push_back(engine::Probes::Register("bet", [bottomPanel] {
         auto* panel = bottomPanel();
