@@ -1,9 +1,11 @@
 // The player record is written several times per spin, so its save must stay cheap.
 // Targets: serialise a busy record in memory within 20 us, load it within 30 us; the full
-// save (serialise, write, rename) is reported with and without the flush to disk.
+// save (serialise, write, rename) is reported with and without the flush to disk. The parse of
+// the stream alone shows how a load divides between the stream and the record.
 #include "player/GameDataSerializer.h"
 #include "player/EarningType.h"
 #include "player/SaveFile.h"
+#include "player/nrbf/NrbfGraph.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +71,19 @@ void BM_LoadFromMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMicrosecond);
+
+// The first half of a load: the stream's records into a graph, before the record is built.
+void BM_ParseStream(benchmark::State& state)
+{
+    std::string const bytes = GameDataSerializer::Serialize(BusyRecord());
+    std::span<const uint8_t> const stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    auto const anyClass = [](std::string_view, std::optional<std::string_view>) { return true; };
+    for (auto _ : state) {
+        auto graph = nrbf::Parse(stream, anyClass);
+        benchmark::DoNotOptimize(graph);
+    }
+}
+BENCHMARK(BM_ParseStream)->Unit(benchmark::kMicrosecond);
 
 std::string BenchPath()
 {

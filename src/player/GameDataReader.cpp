@@ -6,6 +6,7 @@
 #include "player/nrbf/NrbfGraph.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -43,10 +44,33 @@ bool IsSaveClass(std::string_view name, std::optional<std::string_view> library)
     return name.starts_with(names::kOfferFlagsPrefix);
 }
 
+// Equality of two names without a call: eight bytes at a time, the last word overlapping.
+[[gnu::always_inline]] inline bool SameName(std::string_view a, std::string_view b)
+{
+    size_t const size = a.size();
+    if (size != b.size())
+        return false;
+    auto const word = [](const char* p) {
+        uint64_t value;
+        std::memcpy(&value, p, 8);
+        return value;
+    };
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 <= size; i += 8)
+            if (word(a.data() + i) != word(b.data() + i))
+                return false;
+        return word(a.data() + size - 8) == word(b.data() + size - 8);
+    }
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // A compiler-generated backing field "<name>k__BackingField" stands for the property `name`.
 bool MemberNameIs(std::string_view stored, std::string_view wanted)
 {
-    if (stored == wanted)
+    if (SameName(stored, wanted))
         return true;
     constexpr std::string_view kSuffix = ">k__BackingField";
     return stored.size() == wanted.size() + kSuffix.size() + 1 && stored.front() == '<' && stored.ends_with(kSuffix)
@@ -242,6 +266,8 @@ private:
     {
         Plan const& plan = PlanFor(o, specs);
         Value const* values = _g.values.data() + o.firstValue;
+        // Unrolled, each field's type and store are constants: no call through a pointer.
+#pragma GCC unroll 16
         for (size_t f = 0; f < N; ++f) {
             if (plan.index[f] == kMissing)
                 continue;
@@ -249,19 +275,24 @@ private:
             FieldSpec<Record> const& spec = specs[f];
             if (spec.primitive == PrimitiveType::None) {
                 auto const text = TRY(Text(v, path, spec.name));
-                (out.*spec.text).assign(text ? *text : std::string_view {});
+                out.*spec.text = std::string(text ? *text : std::string_view {});
                 continue;
             }
             if (!plan.declared[f] && (v.kind != Value::Kind::Primitive || v.primitive != spec.primitive))
-                return Fail(path, spec.name, "expected " + std::string(nrbf::PrimitiveTypeName(spec.primitive)) + ", found " + Describe(_g, v));
+                return WrongField(path, spec.name, spec.primitive, v);
             spec.store(out, v.bits);
         }
         return {};
     }
 
+    [[gnu::cold]] [[gnu::noinline]] Error WrongField(std::string_view path, std::string_view member, PrimitiveType expected, const Value& v) const
+    {
+        return Fail(path, member, "expected " + std::string(nrbf::PrimitiveTypeName(expected)) + ", found " + Describe(_g, v));
+    }
+
     std::string DescribeObject(const Object& o) const
     {
-        Value v;
+        Value v {};
         v.kind = Value::Kind::Object;
         v.target = static_cast<uint32_t>(&o - _g.objects.data());
         return Describe(_g, v);
@@ -273,17 +304,28 @@ private:
     }
 
     // The object a value stands for; nullptr for null.
-    const Object* Target(const Value& v) const
+    [[gnu::always_inline]] const Object* Target(const Value& v) const
     {
         if (v.kind == Value::Kind::Object)
             return &_g.objects[v.target];
         if (v.kind == Value::Kind::Reference)
-            return _g.Find(v.ReferenceId()); // every reference was checked to resolve
+            return &_g.objects[v.ObjectIndex()]; // every reference was resolved
         return nullptr;
     }
 
-    Result<const Object*> ClassObject(const Value& v, std::string_view path, std::string_view member, std::string_view className,
-        bool prefix, bool nullable)
+    // Objects of one class are checked against one expected name once; after that a class
+    // object passes here without a call.
+    [[gnu::always_inline]] Result<const Object*> ClassObject(const Value& v, std::string_view path, std::string_view member,
+        std::string_view className, bool prefix, bool nullable)
+    {
+        Object const* o = Target(v);
+        if (o && o->kind == Object::Kind::Class && _classes[o->classIndex].checkedAs == className.data())
+            return o;
+        return CheckClassObject(v, path, member, className, prefix, nullable);
+    }
+
+    [[gnu::noinline]] Result<const Object*> CheckClassObject(const Value& v, std::string_view path, std::string_view member,
+        std::string_view className, bool prefix, bool nullable)
     {
         Object const* o = Target(v);
         if (!o) {
@@ -293,7 +335,6 @@ private:
         }
         if (o->kind != Object::Kind::Class)
             return Fail(path, member, "expected " + std::string(className) + ", found " + Describe(_g, v));
-        // Objects of one class are checked against one expected name once.
         const char*& checked = _classes[o->classIndex].checkedAs;
         if (checked == className.data())
             return o;
@@ -336,14 +377,22 @@ private:
     Result<void> Get(Fields& f, std::string_view member, DateTime& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::DateTime, out); }
     Result<void> Get(Fields& f, std::string_view member, TimeSpan& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::TimeSpan, out); }
 
-    Result<std::optional<std::string_view>> Text(const Value& v, std::string_view path, std::string_view member)
+    // The text of a string value, kept in the graph; nullptr for null.
+    [[gnu::always_inline]] Result<const std::string_view*> Text(const Value& v, std::string_view path, std::string_view member)
+    {
+        if (Object const* o = Target(v); o && o->kind == Object::Kind::String)
+            return &o->text;
+        return CheckText(v, path, member);
+    }
+
+    [[gnu::noinline]] Result<const std::string_view*> CheckText(const Value& v, std::string_view path, std::string_view member)
     {
         if (v.kind == Value::Kind::Null)
-            return std::optional<std::string_view> {};
+            return static_cast<const std::string_view*>(nullptr);
         Object const* o = Target(v);
         if (!o || o->kind != Object::Kind::String)
             return Fail(path, member, "expected a string, found " + Describe(_g, v));
-        return std::optional<std::string_view>(o->text);
+        return &o->text;
     }
 
     Result<void> Get(Fields& f, std::string_view member, std::optional<std::string>& out)
@@ -427,6 +476,22 @@ private:
         return {};
     }
 
+    // Reads a map entry through `read` straight into its place in the map. A repeated key is
+    // read aside first, so that a bad value is still the reason given before the repetition.
+    template<typename T, typename Read>
+    static Result<void> Entry(std::map<std::string, T>& map, std::string_view key, std::string_view path, std::string_view member,
+        Read&& read)
+    {
+        // Saves list keys in order, so the end is nearly always the place.
+        size_t const before = map.size();
+        auto const it = map.emplace_hint(map.end(), std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+        if (map.size() != before)
+            return read(it->second);
+        T value {};
+        TRY_VOID(read(value));
+        return Insert(map, key, std::move(value), path, member);
+    }
+
     // The platform's list: the first _size items of _items.
     // `reserveIn`, when given, is the vector the items end up in, reserved for them.
     template<typename OnItem, typename Items = std::vector<int>>
@@ -495,9 +560,8 @@ private:
         Fields f(*this, *o, "CSGameData.IsOfferUsed");
         TRY_VOID(Get(f, "defaultValue", out.defaultValue));
         return Map(f.Find("data"), "CSGameData.IsOfferUsed", "data", [&](std::string_view key, const Value& value) -> Result<void> {
-            bool flag = false;
-            TRY_VOID(Primitive(&value, "CSGameData.IsOfferUsed.data", key, PrimitiveType::Boolean, flag));
-            return Insert(out.data, key, flag, "CSGameData.IsOfferUsed", "data");
+            return Entry(out.data, key, "CSGameData.IsOfferUsed", "data",
+                [&](bool& flag) { return Primitive(&value, "CSGameData.IsOfferUsed.data", key, PrimitiveType::Boolean, flag); });
         });
     }
 
@@ -546,9 +610,7 @@ private:
         TRY_VOID(Get(f, "installDate", d.installDate));
         TRY_VOID(Get(f, "subscribeRewardCollectedDate", d.subscribeRewardCollectedDate));
         auto const readTimer = [&](std::string_view key, const Value& value) -> Result<void> {
-            CSTimerData timer;
-            TRY_VOID(ReadTimer(value, key, timer));
-            return Insert(d.timers, key, std::move(timer), "CSGameData", "timers");
+            return Entry(d.timers, key, "CSGameData", "timers", [&](CSTimerData& timer) { return ReadTimer(value, key, timer); });
         };
         TRY_VOID(Map(f.Find("timers"), "CSGameData", "timers", readTimer));
         TRY_VOID(Get(f, "xp_double", d.xp_double));
@@ -571,15 +633,13 @@ private:
         TRY_VOID(Get(f, "appOpenCount", d.appOpenCount));
         TRY_VOID(Get(f, "firstOpen", d.firstOpen));
         auto const readStats = [&](std::string_view key, const Value& value) -> Result<void> {
-            GameDataAnalytics stats;
-            TRY_VOID(ReadAnalytics(value, key, stats));
-            return Insert(d.listDataAnalytics, key, std::move(stats), "CSGameData", "listDataAnalytics");
+            return Entry(d.listDataAnalytics, key, "CSGameData", "listDataAnalytics",
+                [&](GameDataAnalytics& stats) { return ReadAnalytics(value, key, stats); });
         };
         TRY_VOID(Map(f.Find("listDataAnalytics"), "CSGameData", "listDataAnalytics", readStats));
         auto const readCoins = [&](std::string_view key, const Value& value) -> Result<void> {
-            int32_t coins = 0;
-            TRY_VOID(Primitive(&value, "CSGameData.coinsList", key, PrimitiveType::Int32, coins));
-            return Insert(d.coinsList, key, coins, "CSGameData", "coinsList");
+            return Entry(d.coinsList, key, "CSGameData", "coinsList",
+                [&](int32_t& coins) { return Primitive(&value, "CSGameData.coinsList", key, PrimitiveType::Int32, coins); });
         };
         TRY_VOID(Map(f.Find("coinsList"), "CSGameData", "coinsList", readCoins));
         TRY_VOID(Get(f, "apiToken", d.apiToken));
@@ -593,10 +653,8 @@ private:
             Object const* o = TRY(ClassObject(item, "CSGameData", "productsPurchaseCount", "ProductPurchaseCountSaveData", false, true));
             if (!o)
                 return {};
-            ProductPurchaseCountSaveData product;
-            TRY_VOID(ReadFields(*o, kProductFields, "ProductPurchaseCountSaveData", product));
-            d.productsPurchaseCount.push_back(std::move(product));
-            return {};
+            // Read in place: a failure drops the whole record.
+            return ReadFields(*o, kProductFields, "ProductPurchaseCountSaveData", d.productsPurchaseCount.emplace_back());
         };
         TRY_VOID(List(f.Find("productsPurchaseCount"), "CSGameData", "productsPurchaseCount", readProduct, &d.productsPurchaseCount));
         TRY_VOID(Get(f, "isChrismasOfferUsed", d.isChrismasOfferUsed));

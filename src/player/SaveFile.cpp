@@ -114,18 +114,37 @@ engine::Result<void> SaveFile::WriteAtomically(const std::string& path, std::str
 
 engine::Result<std::string> SaveFile::ReadAll(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return SystemError("cannot open", path);
-    std::string bytes;
-    char buffer[16384];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    bool const failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return SystemError("cannot read", path);
+    // A regular file is read straight into a buffer of its size and one byte more: a read that
+    // comes back short at that size has met the end, and no further read is needed. Anything
+    // else (a pipe, a file that grew meanwhile) is read on until a read returns nothing.
+    struct stat info {};
+    bool const regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    size_t const expected = regular ? static_cast<size_t>(info.st_size) : 0;
+    std::string bytes(expected + (regular ? 1 : 16384), '\0');
+    size_t have = 0;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(2 * bytes.size());
+        size_t const wanted = bytes.size() - have;
+        ssize_t const n = ::read(fd, bytes.data() + have, wanted);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            engine::Error error = SystemError("cannot read", path);
+            ::close(fd);
+            return error;
+        }
+        if (n == 0)
+            break;
+        have += static_cast<size_t>(n);
+        if (regular && static_cast<size_t>(n) < wanted && have == expected)
+            break;
+    }
+    ::close(fd);
+    bytes.resize(have);
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Result.h"
 #include "player/nrbf/NrbfFormat.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,15 +29,19 @@ struct ClassInfo {
 
 // One member value or array item. Primitive bits are little-endian raw values; a Char holds its
 // code point, a Decimal the offset (high half) and length (low half) of its text in the input.
+// A reference's bits hold the index of the object it resolves to. A plain aggregate, so that
+// tables of values copy as bytes: `Value {}` is a null.
 struct Value {
     enum class Kind : uint8_t { Null, Primitive, Object, Reference };
 
-    Kind kind = Kind::Null;
-    PrimitiveType primitive = PrimitiveType::None;
-    uint32_t target = 0; // Object: index into Graph::objects; Reference: the object id (as bits)
-    uint64_t bits = 0;
+    Kind kind;
+    PrimitiveType primitive;
+    uint32_t target; // Object: index into Graph::objects; Reference: the object id (as bits)
+    uint64_t bits;
 
     int32_t ReferenceId() const { return static_cast<int32_t>(target); }
+    // Object and Reference: the index into Graph::objects.
+    uint32_t ObjectIndex() const { return kind == Kind::Object ? target : static_cast<uint32_t>(bits); }
 };
 
 struct Object {
@@ -52,32 +57,44 @@ struct Object {
 };
 
 // Object ids to object indices. Streams number their objects densely from 1 (inline structs
-// negatively), so ids up to a limit live in two arrays; any other id goes to a hash map.
+// negatively), so ids below a limit live in two arrays that grow as ids come; any other id goes
+// to a hash map.
 class ObjectIndex {
 public:
-    void Reset(uint32_t denseLimit)
+    // `initial` is the first size of each array, at most `denseLimit`.
+    void Reset(uint32_t denseLimit, uint32_t initial = 0)
     {
-        _positive.assign(denseLimit, kNone);
-        _negative.assign(denseLimit, kNone);
+        _limit = denseLimit;
+        _positive.assign(std::min(initial, denseLimit), kNone);
+        _negative.assign(std::min(initial, denseLimit), kNone);
         _sparse.clear();
     }
 
     // False when the id is taken already.
     bool Insert(int32_t id, uint32_t index)
     {
-        uint32_t* slot = Dense(id);
-        if (!slot)
+        uint32_t const magnitude = Magnitude(id);
+        if (magnitude >= _limit)
             return _sparse.emplace(id, index).second;
-        if (*slot != kNone)
+        auto& table = id < 0 ? _negative : _positive;
+        if (magnitude >= table.size()) [[unlikely]]
+            table.resize(std::min<size_t>(_limit, std::max<size_t>(magnitude + 1, 2 * table.size())), kNone);
+        uint32_t& slot = table[magnitude];
+        if (slot != kNone)
             return false;
-        *slot = index;
+        slot = index;
         return true;
     }
 
     std::optional<uint32_t> Find(int32_t id) const
     {
-        if (uint32_t const* slot = const_cast<ObjectIndex*>(this)->Dense(id))
-            return *slot == kNone ? std::nullopt : std::optional<uint32_t>(*slot);
+        uint32_t const magnitude = Magnitude(id);
+        if (magnitude < _limit) {
+            auto const& table = id < 0 ? _negative : _positive;
+            if (magnitude >= table.size() || table[magnitude] == kNone)
+                return std::nullopt;
+            return table[magnitude];
+        }
         auto const it = _sparse.find(id);
         return it == _sparse.end() ? std::nullopt : std::optional<uint32_t>(it->second);
     }
@@ -85,14 +102,10 @@ public:
 private:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    uint32_t* Dense(int32_t id)
-    {
-        // The magnitude as unsigned: the most negative id has no positive counterpart.
-        uint32_t const magnitude = id < 0 ? 0u - static_cast<uint32_t>(id) : static_cast<uint32_t>(id);
-        auto& table = id < 0 ? _negative : _positive;
-        return magnitude < table.size() ? &table[magnitude] : nullptr;
-    }
+    // The magnitude as unsigned: the most negative id has no positive counterpart.
+    static uint32_t Magnitude(int32_t id) { return id < 0 ? 0u - static_cast<uint32_t>(id) : static_cast<uint32_t>(id); }
 
+    uint32_t _limit = 0;
     std::vector<uint32_t> _positive;
     std::vector<uint32_t> _negative;
     std::unordered_map<int32_t, uint32_t> _sparse;

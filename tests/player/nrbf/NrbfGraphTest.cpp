@@ -61,6 +61,7 @@ TEST(NrbfGraph, ReadsArraysTypedPrimitivesNullRunsAndLateLibraries)
     EXPECT_EQ(g.objects[items[1].target].text, "x");
     ASSERT_EQ(items[2].kind, Value::Kind::Reference);
     EXPECT_EQ(items[2].ReferenceId(), 4);
+    EXPECT_EQ(g.objects[items[2].ObjectIndex()].id, 4); // resolved once, for the reader
     for (size_t i = 3; i < items.size(); ++i)
         ASSERT_EQ(items[i].kind, Value::Kind::Null) << i;
 }
@@ -71,12 +72,20 @@ struct RefusalCase {
     const char* reason;
 };
 
-std::string NestedBoxes(int depth)
+// `depth` boxes, each the member of the one before; the innermost holds `innermost`.
+std::string NestedBoxes(int depth, const std::string& innermost = "\x0a")
 {
     std::string out = Header();
     for (int i = 0; i < depth; ++i)
         out += i == 0 ? OneMemberClass(1, '\x02') : "\x01" + Int32Bytes(i + 1) + Int32Bytes(1);
-    return out + "\x0a\x0b";
+    return out + innermost + "\x0b";
+}
+
+// A system class with one primitive member of type `primitive`, then its value's bytes.
+std::string PrimitiveBox(char primitive, const std::string& value)
+{
+    return Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1) + Prefixed("m") + std::string(1, '\0')
+        + std::string(1, primitive) + value;
 }
 
 const RefusalCase kRefusals[] = {
@@ -109,6 +118,20 @@ const RefusalCase kRefusals[] = {
             + std::string("\xff\xff\xff\xff\xff\xff\xff\x3f", 8) + "\x0b",
         "beyond the year 9999" },
     { "a bad Char", Header() + "\x10" + Int32Bytes(1) + Int32Bytes(1) + "\x08\x03\xff\x0b", "Char is not valid UTF-8" },
+    // Members: the common values are read on a short path; whatever it does not take, the
+    // general one reports.
+    { "a Boolean member of 2", PrimitiveBox('\x01', "\x02\x0b"), "Boolean byte 2 is neither 0 nor 1" },
+    { "a cut Int32 member", PrimitiveBox('\x08', std::string("\x07\x00", 2)), "needs 4 bytes, 2 left" },
+    { "a cut DateTime member", PrimitiveBox('\x0d', "\x01\x02\x03"), "needs 8 bytes, 3 left" },
+    { "a member string of broken UTF-8", Header() + OneMemberClass(1, '\x01') + "\x06" + Int32Bytes(2) + Prefixed("\xc3\x28") + "\x0b",
+        "string is not valid UTF-8" },
+    { "a member string past the end", Header() + OneMemberClass(1, '\x01') + "\x06" + Int32Bytes(2) + "\x20" "abc\x0b",
+        "string: length 32 exceeds the 4 bytes left" },
+    { "a member string with a taken id", Header() + OneMemberClass(1, '\x01') + "\x06" + Int32Bytes(1) + Prefixed("abc") + "\x0b",
+        "object id 1 is used twice" },
+    { "a string nested too deep", NestedBoxes(33, "\x06" + Int32Bytes(99) + Prefixed("deep")), "nest deeper than 32" },
+    { "an item string with a taken id", Header() + "\x11" + Int32Bytes(1) + Int32Bytes(1) + "\x06" + Int32Bytes(1) + Prefixed("a") + "\x0b",
+        "object id 1 is used twice" },
     { "a header of version 1.1", "\x00"s + Int32Bytes(1) + Int32Bytes(-1) + Int32Bytes(1) + Int32Bytes(1) + "\x0b", "unsupported format version 1.1" },
 };
 
@@ -127,6 +150,25 @@ TEST(NrbfGraph, NestingUpToTheLimitIsRead)
     auto const result = ParseText(NestedBoxes(33));
     ASSERT_TRUE(result.IsOk()) << result.GetError().message;
     EXPECT_EQ(result.Value().objects.size(), 33u);
+}
+
+// Numbers are taken eight bytes at a time where eight are left: a narrow one keeps only its
+// own bytes, and the last one, with fewer left, is read all the same.
+TEST(NrbfGraph, MembersKeepTheirOwnBytesUpToTheEndOfTheStream)
+{
+    std::string const bytes = Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(4) + Prefixed("a") + Prefixed("b")
+        + Prefixed("c") + Prefixed("d") + std::string(4, '\0') + "\x07\x01\x0d\x08" // Int16, Boolean, DateTime, Int32
+        + "\xfe\xff" + "\x01" + std::string("\x00\x40\x0b\x1c\x31\x2f\xdb\x48", 8) + Int32Bytes(-3) + "\x0b";
+    auto const result = ParseText(bytes);
+    ASSERT_TRUE(result.IsOk()) << result.GetError().message;
+    auto const values = result.Value().ValuesOf(*result.Value().Find(1));
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0].bits, 0xfffeu);
+    EXPECT_EQ(values[1].bits, 1u);
+    EXPECT_EQ(values[2].primitive, PrimitiveType::DateTime);
+    EXPECT_EQ(values[2].bits, 0x48db2f311c0b4000u);
+    EXPECT_EQ(values[3].primitive, PrimitiveType::Int32);
+    EXPECT_EQ(values[3].bits, 0xfffffffdu);
 }
 
 TEST(NrbfGraph, TheClassFilterRunsBeforeAnyMemberIsRead)
