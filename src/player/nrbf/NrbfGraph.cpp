@@ -923,6 +923,21 @@ private:
         return ReadPrimitiveItems(id, item, length, at);
     }
 
+    // An array object of length items of that type, its value slots taken; null on failure.
+    Object* AddArray(int32_t id, const MemberType& item, int32_t length, size_t at, uint32_t& firstValue)
+    {
+        if (!SpendItems(length, at))
+            return nullptr;
+        Object* object = AddObject(id, Object::Kind::Array, at);
+        if (!object)
+            return nullptr;
+        firstValue = TakeValues(static_cast<uint32_t>(length));
+        object->firstValue = firstValue;
+        object->valueCount = static_cast<uint32_t>(length);
+        object->itemType = item;
+        return object;
+    }
+
     uint32_t ReadPrimitiveItems(int32_t id, const MemberType& item, int32_t length, size_t at)
     {
         size_t const size = static_cast<size_t>(std::max(PrimitiveSize(item.primitive), 1));
@@ -931,15 +946,9 @@ private:
                     + " exceeds the " + std::to_string(Remaining()) + " bytes left"; });
             return 0;
         }
-        if (!SpendItems(length, at))
+        uint32_t firstValue = 0;
+        if (!AddArray(id, item, length, at, firstValue))
             return 0;
-        Object* object = AddObject(id, Object::Kind::Array, at);
-        if (!object)
-            return 0;
-        uint32_t const firstValue = TakeValues(static_cast<uint32_t>(length));
-        object->firstValue = firstValue;
-        object->valueCount = static_cast<uint32_t>(length);
-        object->itemType = item;
         uint32_t const index = LastIndex();
         for (int32_t i = 0; i < length; ++i) {
             Value const value = ReadPrimitive(item.primitive);
@@ -952,15 +961,9 @@ private:
 
     uint32_t ReadRecordItems(int32_t id, const MemberType& item, int32_t length, size_t at, int depth)
     {
-        if (!SpendItems(length, at))
+        uint32_t firstValue = 0;
+        if (!AddArray(id, item, length, at, firstValue))
             return 0;
-        Object* object = AddObject(id, Object::Kind::Array, at);
-        if (!object)
-            return 0;
-        uint32_t const firstValue = TakeValues(static_cast<uint32_t>(length));
-        object->firstValue = firstValue;
-        object->valueCount = static_cast<uint32_t>(length);
-        object->itemType = item;
         uint32_t const index = LastIndex();
         int32_t i = 0;
         while (i < length) {
