@@ -110,14 +110,14 @@ DateTime AsDate(uint64_t bits)
 // One member of a game class, read the same way from every object of that class: a primitive
 // stored through `store`, or a text into `text`.
 template<typename Record>
-struct FieldSpec {
+struct FieldBinding {
     std::string_view name;
     PrimitiveType primitive; // None for a text
     void (*store)(Record&, uint64_t bits) = nullptr;
     std::string Record::*text = nullptr;
 };
 
-constexpr FieldSpec<GameDataAnalytics> kAnalyticsFields[] = {
+constexpr FieldBinding<GameDataAnalytics> kAnalyticsFields[] = {
     { "name", PrimitiveType::None, nullptr, &GameDataAnalytics::name },
     { "spinCount", PrimitiveType::Int32, [](GameDataAnalytics& r, uint64_t b) { r.spinCount = AsInt32(b); } },
     { "winCoins", PrimitiveType::Double, [](GameDataAnalytics& r, uint64_t b) { r.winCoins = AsDouble(b); } },
@@ -130,13 +130,13 @@ constexpr FieldSpec<GameDataAnalytics> kAnalyticsFields[] = {
     { "rtpWithBonus", PrimitiveType::Double, [](GameDataAnalytics& r, uint64_t b) { r.rtpWithBonus = AsDouble(b); } },
 };
 
-constexpr FieldSpec<CSTimerData> kTimerFields[] = {
+constexpr FieldBinding<CSTimerData> kTimerFields[] = {
     { "startDate", PrimitiveType::DateTime, [](CSTimerData& r, uint64_t b) { r.startDate = AsDate(b); } },
     { "time", PrimitiveType::TimeSpan, [](CSTimerData& r, uint64_t b) { r.time = TimeSpan { static_cast<int64_t>(b) }; } },
     { "key", PrimitiveType::None, nullptr, &CSTimerData::key },
 };
 
-constexpr FieldSpec<ProductPurchaseCountSaveData> kProductFields[] = {
+constexpr FieldBinding<ProductPurchaseCountSaveData> kProductFields[] = {
     { "ProductID", PrimitiveType::None, nullptr, &ProductPurchaseCountSaveData::ProductID },
     { "PurchaseCount", PrimitiveType::Int32, [](ProductPurchaseCountSaveData& r, uint64_t b) { r.PurchaseCount = AsInt32(b); } },
 };
@@ -231,40 +231,40 @@ private:
     // with exactly the field's primitive type (those need no check per object).
     struct Plan {
         static constexpr size_t kMaxFields = 12;
-        const void* specs = nullptr;
+        const void* bindings = nullptr;
         uint32_t index[kMaxFields] {};
         bool declared[kMaxFields] {};
     };
 
     template<typename Record, size_t N>
-    const Plan& PlanFor(const Object& o, const FieldSpec<Record> (&specs)[N])
+    const Plan& PlanFor(const Object& o, const FieldBinding<Record> (&bindings)[N])
     {
         static_assert(N <= Plan::kMaxFields);
         Plan& plan = _classes[o.classIndex].plan;
-        if (plan.specs == specs)
+        if (plan.bindings == bindings)
             return plan;
         nrbf::ClassInfo const& info = _g.ClassOf(o);
         for (size_t f = 0; f < N; ++f) {
             plan.index[f] = kMissing;
             plan.declared[f] = false;
             for (uint32_t i = 0; i < info.memberCount; ++i)
-                if (MemberNameIs(_g.MemberName(info, i), specs[f].name)) {
+                if (MemberNameIs(_g.MemberName(info, i), bindings[f].name)) {
                     nrbf::MemberType const& type = _g.memberTypes[info.firstMember + i];
                     plan.index[f] = i;
-                    plan.declared[f] = specs[f].primitive != PrimitiveType::None && type.type == nrbf::BinaryType::Primitive
-                        && type.primitive == specs[f].primitive;
+                    plan.declared[f] = bindings[f].primitive != PrimitiveType::None && type.type == nrbf::BinaryType::Primitive
+                        && type.primitive == bindings[f].primitive;
                     break;
                 }
         }
-        plan.specs = specs;
+        plan.bindings = bindings;
         return plan;
     }
 
     // Reads every field of the table from one object; a member the class lacks keeps its value.
     template<typename Record, size_t N>
-    Result<void> ReadFields(const Object& o, const FieldSpec<Record> (&specs)[N], std::string_view path, Record& out)
+    Result<void> ReadFields(const Object& o, const FieldBinding<Record> (&bindings)[N], std::string_view path, Record& out)
     {
-        Plan const& plan = PlanFor(o, specs);
+        Plan const& plan = PlanFor(o, bindings);
         Value const* values = _g.values.data() + o.firstValue;
         // Unrolled, each field's type and store are constants: no call through a pointer.
 #pragma GCC unroll 16
@@ -272,15 +272,15 @@ private:
             if (plan.index[f] == kMissing)
                 continue;
             Value const& v = values[plan.index[f]];
-            FieldSpec<Record> const& spec = specs[f];
-            if (spec.primitive == PrimitiveType::None) {
-                auto const text = TRY(Text(v, path, spec.name));
-                out.*spec.text = std::string(text ? *text : std::string_view {});
+            FieldBinding<Record> const& binding = bindings[f];
+            if (binding.primitive == PrimitiveType::None) {
+                auto const text = TRY(Text(v, path, binding.name));
+                out.*binding.text = std::string(text ? *text : std::string_view {});
                 continue;
             }
-            if (!plan.declared[f] && (v.kind != Value::Kind::Primitive || v.primitive != spec.primitive))
-                return WrongField(path, spec.name, spec.primitive, v);
-            spec.store(out, v.bits);
+            if (!plan.declared[f] && (v.kind != Value::Kind::Primitive || v.primitive != binding.primitive))
+                return WrongField(path, binding.name, binding.primitive, v);
+            binding.store(out, v.bits);
         }
         return {};
     }

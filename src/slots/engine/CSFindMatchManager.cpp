@@ -2,7 +2,7 @@
 
 #include "slots/engine/CSLine.h"
 #include "slots/engine/CSSymbol.h"
-#include "slots/engine/SpecialLine.h"
+#include "slots/engine/ScatterBonusLine.h"
 
 namespace {
 

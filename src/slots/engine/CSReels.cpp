@@ -19,7 +19,7 @@
 #include "slots/engine/CSReelAutoSpin.h"
 #include "slots/engine/CSSymbol.h"
 #include "slots/engine/PaylineAdditionalOptions.h"
-#include "slots/engine/SpecialLine.h"
+#include "slots/engine/ScatterBonusLine.h"
 #include "social/CSSoundManager.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "slots/engine/CSReel.h"
 #include "slots/engine/CSReels.h"
 #include "slots/engine/CSSymbol.h"
-#include "slots/engine/SpecialLine.h"
+#include "slots/engine/ScatterBonusLine.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "slots/engine/CSLine.h"
 #include "slots/engine/CSSymbolData.h"
 #include "slots/engine/PaylineRun.h"
-#include "slots/engine/SpecialLine.h"
+#include "slots/engine/ScatterBonusLine.h"
 #include "slots/engine/SymbolGrid.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ struct SpinOutcome {
 };
 
 // Evaluates visible grids of one machine without allocating: the payline runs (PaylineRun.h)
-// on every line, the special line (SpecialLine.h) and the win. Built once from the machine's
+// on every line, the special line (ScatterBonusLine.h) and the win. Built once from the machine's
 // symbols and lines; Evaluate is const, so threads may share one evaluator.
 class SpinEvaluator {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "slots/engine/SpecialLine.h"
+#include "slots/engine/ScatterBonusLine.h"
 
 #include <cmath>
 #include <cstdint>

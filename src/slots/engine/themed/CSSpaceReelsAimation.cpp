@@ -7,7 +7,7 @@
 #include "slots/engine/CSPaylineRenderer.h"
 #include "slots/engine/CSReels.h"
 #include "slots/engine/CSSymbol.h"
-#include "slots/engine/SpecialLine.h"
+#include "slots/engine/ScatterBonusLine.h"
 
 #include <utility>
 
