@@ -304,16 +304,7 @@ public:
             return true;
         if (tracker && tracker->Busy())
             return true;
-        for (auto const& handle : _picks)
-            if (auto* game = handle.Get(); game && (game->enable() || game->select() > 0))
-                return true;
-        for (auto const& handle : _mills)
-            if (auto* game = handle.Get(); game && game->active())
-                return true;
-        for (auto const& handle : _graves)
-            if (auto* game = handle.Get(); game && (game->enable() || game->select() > 0))
-                return true;
-        return false;
+        return BonusGameOnScreen();
     }
 
     uint64_t idleFrames = 0; // frames with a pending feature and nothing on screen to play it
@@ -453,37 +444,28 @@ private:
     {
         auto& random = GetWorld().Rng();
         bool acted = false;
-        for (auto const& handle : _picks) {
-            auto* game = handle.Get();
-            if (!game || !game->enable() || game->select() <= 0)
-                continue;
-            std::vector<BonusObject*> closed;
-            for (auto const& object : game->bonusObjects)
-                if (auto* o = object.Get(); o && o->Interactable() && !o->Enable())
-                    closed.push_back(o);
-            if (!closed.empty()) {
-                closed[static_cast<size_t>(random.Range(0, static_cast<int>(closed.size())))]->SetEnable(true);
-                acted = true;
-            }
-        }
+        // Opens one of the closed objects at random; false when none is closed.
+        auto openOne = [&random](auto const& handles, auto isClosed) {
+            std::vector<decltype(handles.front().Get())> closed;
+            for (auto const& handle : handles)
+                if (auto* object = handle.Get(); object && isClosed(*object))
+                    closed.push_back(object);
+            if (closed.empty())
+                return false;
+            closed[static_cast<size_t>(random.Range(0, static_cast<int>(closed.size())))]->SetEnable(true);
+            return true;
+        };
+        for (auto const& handle : _picks)
+            if (auto* game = handle.Get(); game && game->enable() && game->select() > 0)
+                acted = openOne(game->bonusObjects, [](BonusObject& o) { return o.Interactable() && !o.Enable(); }) || acted;
         for (auto const& handle : _mills)
             if (auto* game = handle.Get(); game && game->active() && !game->running() && game->millSpins() > 0) {
                 game->OnSpin();
                 acted = true;
             }
-        for (auto const& handle : _graves) {
-            auto* game = handle.Get();
-            if (!game || !game->enable() || game->select() <= 0)
-                continue;
-            std::vector<CSZLBGGrave*> closed;
-            for (auto const& grave : game->graves)
-                if (auto* g = grave.Get(); g && g->interactable() && !g->enable())
-                    closed.push_back(g);
-            if (!closed.empty()) {
-                closed[static_cast<size_t>(random.Range(0, static_cast<int>(closed.size())))]->SetEnable(true);
-                acted = true;
-            }
-        }
+        for (auto const& handle : _graves)
+            if (auto* game = handle.Get(); game && game->enable() && game->select() > 0)
+                acted = openOne(game->graves, [](CSZLBGGrave& g) { return g.interactable() && !g.enable(); }) || acted;
         return acted;
     }
 

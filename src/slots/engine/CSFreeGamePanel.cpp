@@ -61,3 +61,10 @@ void CSLFFreeGamePanel::SetTotalBet(double value)
     if (auto* label = totalBetLabel.Get())
         label->SetText(CSUtilities::FormatNumber(value));
 }
+
+void CSLFFreeGamePanel::Prepare(int freeSpins, double bet, int multiplier)
+{
+    SetTotalBet(bet);
+    SetMultiplier(multiplier);
+    SetFreeSpins(freeSpins);
+}

@@ -52,6 +52,8 @@ public:
 
     double totalBet() const { return _totalBet; }
     void SetTotalBet(double value);
+    // What a run of free games starts with: its spins, the bet they play and the multiplier.
+    void Prepare(int freeSpins, double bet, int multiplier);
 
 private:
     double _totalBet = 0;

@@ -30,9 +30,7 @@ void CSGreeceReels::UpdateFreeGamePanel(bool value, int countFreeSpin)
         return;
     if (countFreeSpin != 0) {
         LOG_DEBUG("Add Free Spins Scatter", countFreeSpin);
-        panel->SetFreeSpins(countFreeSpin);
-        panel->SetTotalBet(TotalBet());
-        panel->SetMultiplier(1);
+        panel->Prepare(countFreeSpin, TotalBet(), 1);
         return;
     }
     auto* window = alertTreasure.Get();
@@ -43,7 +41,5 @@ void CSGreeceReels::UpdateFreeGamePanel(bool value, int countFreeSpin)
     }
     int const spins = static_cast<int>(game->freeSpins());
     LOG_DEBUG("Add Free Spins Bonus", spins);
-    panel->SetTotalBet(TotalBet());
-    panel->SetMultiplier(game->multiplier());
-    panel->SetFreeSpins(spins);
+    panel->Prepare(spins, TotalBet(), game->multiplier());
 }

@@ -29,9 +29,7 @@ void CSLFReels::UpdateFreeGamePanel(bool value, int countFreeSpin)
         return;
     if (countFreeSpin != 0) {
         LOG_DEBUG("Add Free Spins Scatter", countFreeSpin);
-        panel->SetFreeSpins(countFreeSpin);
-        panel->SetTotalBet(TotalBet());
-        panel->SetMultiplier(1);
+        panel->Prepare(countFreeSpin, TotalBet(), 1);
         return;
     }
     auto* window = alert.Get();
@@ -41,7 +39,5 @@ void CSLFReels::UpdateFreeGamePanel(bool value, int countFreeSpin)
         return;
     }
     LOG_DEBUG("Add Free Spins Bonus", game->freeSpins());
-    panel->SetTotalBet(TotalBet());
-    panel->SetMultiplier(game->mulitplier());
-    panel->SetFreeSpins(game->freeSpins());
+    panel->Prepare(game->freeSpins(), TotalBet(), game->mulitplier());
 }
