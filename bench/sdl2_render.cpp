@@ -45,8 +45,8 @@ void Paint(Scene& scene, std::string const& name, int width, int height, std::fu
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch)[x] =
-                shade((static_cast<float>(x) + 0.5f) / static_cast<float>(width), (static_cast<float>(y) + 0.5f) / static_cast<float>(height));
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch)[x] = shade(
+                (static_cast<float>(x) + 0.5f) / static_cast<float>(width), (static_cast<float>(y) + 0.5f) / static_cast<float>(height));
     IMG_SavePNG(surface, file.string().c_str());
     SDL_FreeSurface(surface);
     engine::Sprite sprite;
@@ -74,7 +74,8 @@ std::function<uint32_t(float, float)> Blob(uint32_t rgb, float wobble)
     };
 }
 
-engine::DrawCommand& AddQuad(engine::DrawList& list, engine::SpritePtr sprite, Vec2 centre, Vec2 size, float degrees = 0, Color color = Color::White())
+engine::DrawCommand& AddQuad(
+    engine::DrawList& list, engine::SpritePtr sprite, Vec2 centre, Vec2 size, float degrees = 0, Color color = Color::White())
 {
     auto& command = list.commands.emplace_back();
     command.sprite = std::move(sprite);
@@ -125,7 +126,8 @@ std::unique_ptr<Scene> MakeScene()
     for (int reel = 0; reel < 5; ++reel) {
         AddQuad(list, sprite("strip"), { 280.0f + static_cast<float>(reel) * 180, 390 }, { 180, 480 });
         for (int row = 0; row < 3; ++row)
-            AddQuad(list, sprite("symbol" + std::to_string((reel * 3 + row) % 8)), { 280.0f + static_cast<float>(reel) * 180, 230.0f + static_cast<float>(row) * 160 }, { 170, 150 });
+            AddQuad(list, sprite("symbol" + std::to_string((reel * 3 + row) % 8)),
+                { 280.0f + static_cast<float>(reel) * 180, 230.0f + static_cast<float>(row) * 160 }, { 170, 150 });
     }
     for (int i = 0; i < 20; ++i)
         AddQuad(list, sprite("button"), { 70.0f + static_cast<float>(i % 10) * 126, i < 10 ? 60.0f : 680.0f }, { 120, 80 });
@@ -149,7 +151,8 @@ std::unique_ptr<Scene> MakeScene()
     engine::TextStyle plain;
     plain.size = 20;
     for (int i = 0; i < 50; ++i) {
-        auto& label = AddQuad(list, nullptr, { 140.0f + static_cast<float>((i % 5) * 250), 40.0f + static_cast<float>((i / 5) * 68) }, { 240, 44 });
+        auto& label =
+            AddQuad(list, nullptr, { 140.0f + static_cast<float>((i % 5) * 250), 40.0f + static_cast<float>((i / 5) * 68) }, { 240, 44 });
         label.kind = engine::DrawCommand::Kind::Text;
         label.style = i % 10 == 0 ? title : plain;
         label.text = i % 4 == 0 ? "<sprite=0> " + std::to_string(1250 * i) : "LINE " + std::to_string(i);

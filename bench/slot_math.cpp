@@ -165,7 +165,13 @@ void BM_SimulateSpins(benchmark::State& state, std::string const& name)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(spins));
 }
-BENCHMARK_CAPTURE(BM_SimulateSpins, Egypt, std::string("Egypt"))->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SimulateSpins, Egypt, std::string("Egypt"))
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_SimulateSpins, SevenSlots, std::string("SevenSlots"))->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

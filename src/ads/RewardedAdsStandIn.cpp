@@ -38,8 +38,8 @@ engine::Image& Picture(engine::GameObject& parent, std::string name, std::string
     return image;
 }
 
-engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 position, engine::Vec2 size, float fontSize,
-    char const* preset, char const* font = "bold")
+engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 position, engine::Vec2 size,
+    float fontSize, char const* preset, char const* font = "bold")
 {
     auto& label = Placed(parent, std::move(name), position, size).AddComponent<engine::Text>();
     label.style.font = font;
@@ -109,7 +109,11 @@ void RewardedAdsStandIn::Build()
 
     // The placeholder "video": the themed advertisement panel with a gentle pulse.
     auto& screen = Picture(root, "Screen", "ui/ad_panel", { 0, 20 }, { 800, 450 });
-    world.Tweens().Scale(screen.Owner(), 1.015f, 1.4f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo).SetIgnoreTimeScale();
+    world.Tweens()
+        .Scale(screen.Owner(), 1.015f, 1.4f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo)
+        .SetIgnoreTimeScale();
     auto& glow = Picture(root, "Glow", "ui/glow", { 0, 20 }, { 1100, 640 });
     glow.color = engine::Color::Rgb(0x6080FF, 0.18f);
     glow.Owner().SetAsFirstSibling();
@@ -131,20 +135,24 @@ void RewardedAdsStandIn::Build()
     auto& button = close.Owner().AddComponent<engine::Button>();
     button.scaleOnPress = true;
     engine::Handle<RewardedAdsStandIn> self(this);
-    button.onClick.SubscribeForever([self] {
-        if (auto* ads = self.Get())
-            ads->Close();
-    }, &button);
+    button.onClick.SubscribeForever(
+        [self] {
+            if (auto* ads = self.Get())
+                ads->Close();
+        },
+        &button);
     close.Owner().SetActive(false);
 
     // Leaving before the end is allowed, and earns nothing.
     auto& skip = Label(root, "Skip", "SKIP (NO REWARD)", { 0, -295 }, { 300, 40 }, 22, "Silver");
     skip.raycastTarget = true;
     auto& skipButton = skip.Owner().AddComponent<engine::Button>();
-    skipButton.onClick.SubscribeForever([self] {
-        if (auto* ads = self.Get())
-            ads->Close();
-    }, &skipButton);
+    skipButton.onClick.SubscribeForever(
+        [self] {
+            if (auto* ads = self.Get())
+                ads->Close();
+        },
+        &skipButton);
     _skipButton = engine::Handle<engine::GameObject>(&skip.Owner());
 
     _panel = engine::Handle<engine::GameObject>(&root);

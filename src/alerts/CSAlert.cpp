@@ -7,8 +7,8 @@
 #include "engine/tween/Tweener.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "platform/ShareSheet.h"
 #include "online/CSGameDataAnalytics.h"
+#include "platform/ShareSheet.h"
 #include "player/CSGameManager.h"
 #include "slots/engine/CSGlowAnimation.h"
 #include "slots/engine/SymbolFrames.h"
@@ -180,7 +180,8 @@ void CSAlert::OnCollect() { Disappear(nullptr); }
 
 void CSAlert::OnShare()
 {
-    auto const shared = platform::ShareScreenshot(GetWorld(), "Share", "I've just win HUGE amount of coins in this game, Come play with me");
+    auto const shared =
+        platform::ShareScreenshot(GetWorld(), "Share", "I've just win HUGE amount of coins in this game, Come play with me");
     if (shared.IsError())
         LOG_DEBUG("CSAlert: nothing shared (", shared.GetError().message, ")");
 }

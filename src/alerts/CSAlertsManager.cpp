@@ -105,4 +105,3 @@ void CSAlertsManager::Update()
     if (DropDead())
         ShowNext();
 }
-

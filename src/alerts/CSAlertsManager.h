@@ -42,4 +42,3 @@ private:
     std::vector<Entry> alerts;
     engine::Probes::Token _probe;
 };
-

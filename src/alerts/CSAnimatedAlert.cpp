@@ -31,10 +31,12 @@ void CSAnimatedAlert::Show()
     _appearTimer = {};
     if (hasAppearTime) {
         engine::Handle<CSAnimatedAlert> self(this);
-        _appearTimer = timers.After(appearTime, [self] {
-            if (auto* window = self.Get())
-                window->Disappear();
-        }, { this });
+        _appearTimer = timers.After(appearTime,
+            [self] {
+                if (auto* window = self.Get())
+                    window->Disappear();
+            },
+            { this });
     }
 }
 

@@ -192,7 +192,8 @@ void CSBigWinAlert::OnDouble()
 
 void CSBigWinAlert::OnShare()
 {
-    auto const shared = platform::ShareScreenshot(GetWorld(), "Share", "I've just win HUGE amount of coins in this game, Come play with me");
+    auto const shared =
+        platform::ShareScreenshot(GetWorld(), "Share", "I've just win HUGE amount of coins in this game, Come play with me");
     if (shared.IsError())
         LOG_DEBUG("CSBigWinAlert: nothing shared (", shared.GetError().message, ")");
 }

@@ -2,10 +2,7 @@
 
 #include "slots/controls/CSBottomPanel.h"
 
-void CSZLGambleAlert::Appear(float coins)
-{
-    AppearWithReward(coins, EarningType::BonusGame, nullptr);
-}
+void CSZLGambleAlert::Appear(float coins) { AppearWithReward(coins, EarningType::BonusGame, nullptr); }
 
 void CSZLGambleAlert::OnCollect()
 {

@@ -7,4 +7,3 @@ public:
     virtual ~IAlert() = default;
     virtual void Show() = 0;
 };
-

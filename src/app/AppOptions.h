@@ -17,14 +17,14 @@ struct AppOptions {
 
     Mode mode = Mode::Play;
     bool headless = false;
-    std::filesystem::path dataDir;      // player files; default: the XDG data home
+    std::filesystem::path dataDir; // player files; default: the XDG data home
     std::optional<uint64_t> seed;
     engine::LogLevel logLevel = engine::LogLevel::Info;
-    std::filesystem::path screenshot;   // --screenshot FILE
-    int frames = -1;                    // --frames N (-1: until quit)
-    std::filesystem::path script;       // --script FILE
-    std::string scene;                  // --scene NAME: open this scene after the start
-    std::vector<std::string> rest;      // arguments of a sub-command (save, simulate)
+    std::filesystem::path screenshot; // --screenshot FILE
+    int frames = -1;                  // --frames N (-1: until quit)
+    std::filesystem::path script;     // --script FILE
+    std::string scene;                // --scene NAME: open this scene after the start
+    std::vector<std::string> rest;    // arguments of a sub-command (save, simulate)
 };
 
 // Parses argv. An error carries the message to print above the usage text (exit code 2).

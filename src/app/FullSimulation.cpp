@@ -1,9 +1,9 @@
 #include "app/FullSimulation.h"
 
 #include "alerts/CSAlert.h"
-#include "alerts/CSBigWinAlert.h"
 #include "alerts/CSAlertRewardAnim.h"
 #include "alerts/CSAlertsManager.h"
+#include "alerts/CSBigWinAlert.h"
 #include "app/AppPaths.h"
 #include "app/GameContent.h"
 #include "app/scenes/LobbyScene.h"
@@ -42,8 +42,8 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <optional>
@@ -66,7 +66,11 @@ namespace {
 class Tracker {
 public:
     Tracker(SimulationResult& result, bool scatterStartsFreeGames, bool bonusOpensGame)
-        : _result(result), _scatterStartsFreeGames(scatterStartsFreeGames), _bonusOpensGame(bonusOpensGame) { }
+        : _result(result)
+        , _scatterStartsFreeGames(scatterStartsFreeGames)
+        , _bonusOpensGame(bonusOpensGame)
+    {
+    }
 
     double paidWins = 0;
     double betsTaken = 0;
@@ -488,14 +492,14 @@ struct ThreadRun {
 // Experience never fills a level: the bonus coins stay at the level the run starts with.
 constexpr float kFixedLevelXpPower = 1e9f;
 
-ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, FullSimulationOptions const& options,
-    uint64_t spins, uint64_t seed, std::atomic<uint64_t>& done)
+ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine,
+    FullSimulationOptions const& options, uint64_t spins, uint64_t seed, std::atomic<uint64_t>& done)
 {
     ThreadRun run;
     int const level = SimulationLevel(*machine, options.level);
     run.result.machine = machine->name;
     run.result.level = level;
-    engine::Log::SetThreadSink([](engine::LogLevel, std::string_view) { });
+    engine::Log::SetThreadSink([](engine::LogLevel, std::string_view) {});
     CSTime::SetVirtualNow(DateTime::FromParts(2026, 6, 1, 12, 0, 0));
     auto features = MachineFeatures::For(*machine, level);
     if (features.IsError()) {
@@ -518,7 +522,7 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
         backends::HeadlessBackend backend(world, options.frameSeconds);
         backend.SetRendering(false);
         world.Scenes().Register("Start", [fixed](engine::Scene& scene) { scenes::BuildStart(scene, *fixed); });
-        world.Scenes().Register("GameLobby", [](engine::Scene&) { });
+        world.Scenes().Register("GameLobby", [](engine::Scene&) {});
         world.Scenes().Register(machine->name, [fixed, machine](engine::Scene& scene) { scenes::BuildSlotScreen(scene, machine, *fixed); });
         world.Scenes().LoadScene("Start");
         for (int i = 0; i < 100 && world.Scenes().ActiveScene()->Name() != "GameLobby"; ++i)
@@ -554,8 +558,10 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
         CSAnalytics::EarnObserver() = [&tracker](double coins, EarningType type) { tracker.OnCredit(coins, type); };
         auto* stats = reels->analytics.Get();
         auto freeSpinCount = [stats] { return stats ? stats->analytics.freeSpinCount : 0; };
-        auto lines = reels->linesFound.Subscribe([&tracker, reels](PaylineList const& found, bool freeGame) { tracker.OnLines(*reels, found, freeGame); });
-        auto freeGames = reels->FreeGameValueChangedEvent.Subscribe([&tracker, freeSpinCount](bool on) { tracker.OnFreeGame(on, freeSpinCount()); });
+        auto lines = reels->linesFound.Subscribe(
+            [&tracker, reels](PaylineList const& found, bool freeGame) { tracker.OnLines(*reels, found, freeGame); });
+        auto freeGames =
+            reels->FreeGameValueChangedEvent.Subscribe([&tracker, freeSpinCount](bool on) { tracker.OnFreeGame(on, freeSpinCount()); });
 
         auto& player = world.CreateObject("SimulatedPlayer").AddComponent<SimulatedPlayer>();
         player.reels = engine::Handle<CSReels>(reels);
@@ -629,15 +635,19 @@ bool ParseWhole(std::string const& text, T& out)
 
 } // namespace
 
-FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, FullSimulationOptions const& options)
+FullSimulation SimulateFull(
+    std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, FullSimulationOptions const& options)
 {
     std::atomic<uint64_t> done { 0 };
     int const threads = options.threads < 1 ? 1 : options.threads;
     std::vector<ThreadRun> runs(static_cast<size_t>(threads));
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-        uint64_t const share = options.spins / static_cast<uint64_t>(threads) + (static_cast<uint64_t>(t) < options.spins % static_cast<uint64_t>(threads) ? 1 : 0);
-        workers.emplace_back([&, t, share] { runs[static_cast<size_t>(t)] = PlayOneGame(content, machine, options, share, ThreadSeed(options.seed, t), done); });
+        uint64_t const share = options.spins / static_cast<uint64_t>(threads) +
+            (static_cast<uint64_t>(t) < options.spins % static_cast<uint64_t>(threads) ? 1 : 0);
+        workers.emplace_back([&, t, share] {
+            runs[static_cast<size_t>(t)] = PlayOneGame(content, machine, options, share, ThreadSeed(options.seed, t), done);
+        });
     }
     std::atomic<bool> finished { false };
     std::thread reporter([&] {
@@ -673,8 +683,8 @@ FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_pt
     return full;
 }
 
-FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, uint64_t spins, uint64_t seed,
-    int threads, std::function<void(uint64_t done)> progress)
+FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, uint64_t spins,
+    uint64_t seed, int threads, std::function<void(uint64_t done)> progress)
 {
     FullSimulationOptions options;
     options.spins = spins;
@@ -765,8 +775,9 @@ int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, s
         return 1;
     }
     auto const& total = full.result;
-    err << "\rsimulate --full: " << total.spins << " spins in " << seconds << " s, " << static_cast<uint64_t>(static_cast<double>(total.spins) / seconds)
-        << " spins/s on " << options.threads << (options.threads == 1 ? " thread" : " threads") << ", " << full.frames << " frames\n";
+    err << "\rsimulate --full: " << total.spins << " spins in " << seconds << " s, "
+        << static_cast<uint64_t>(static_cast<double>(total.spins) / seconds) << " spins/s on " << options.threads
+        << (options.threads == 1 ? " thread" : " threads") << ", " << full.frames << " frames\n";
     if (json) {
         auto report = SimulationResultJson(*machine, total);
         report["path"] = "full";
@@ -776,7 +787,8 @@ int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, s
         out << report.dump(2) << "\n";
     } else {
         PrintSimulationText(out, *machine, total);
-        out << "paid to the balance " << static_cast<uint64_t>(full.paidWins) << " (every win credited; the total win plus the measurement credit)\n";
+        out << "paid to the balance " << static_cast<uint64_t>(full.paidWins)
+            << " (every win credited; the total win plus the measurement credit)\n";
         out << "bets taken          " << static_cast<uint64_t>(full.betsTaken) << "\n";
         if (full.unresolvedFeatures > 0)
             out << "unresolved features " << full.unresolvedFeatures << " (scatter or bonus lines whose feature never came)\n";

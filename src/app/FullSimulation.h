@@ -25,7 +25,7 @@ struct FullSimulationOptions {
     uint64_t spins = 100000;
     uint64_t seed = 1;
     int threads = 1;
-    int level = 0;                // 0: the machine's opening level
+    int level = 0; // 0: the machine's opening level
     // Virtual time per frame. NOTE: the expanding wild turns its reel wild 0.7 x its animation
     // (0.56 s) after a delayed call, and the lines are read 1 s after the reels stop; frames
     // longer than about 0.2 s let the reading come first. 0.2 s keeps the game's own order.
@@ -35,16 +35,17 @@ struct FullSimulationOptions {
 
 struct FullSimulation {
     SimulationResult result;
-    double paidWins = 0;        // every win the balance was credited: result.totalWin + result.measurementCredit
+    double paidWins = 0; // every win the balance was credited: result.totalWin + result.measurementCredit
     double betsTaken = 0;
     uint64_t frames = 0;
     uint64_t unresolvedFeatures = 0; // scatter or bonus lines whose feature never came
     std::string error;               // empty when every thread finished
 };
 
-FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, FullSimulationOptions const& options);
-FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, uint64_t spins, uint64_t seed,
-    int threads, std::function<void(uint64_t done)> progress = {});
+FullSimulation SimulateFull(
+    std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, FullSimulationOptions const& options);
+FullSimulation SimulateFull(std::shared_ptr<GameContent> content, std::shared_ptr<const MachineDefinition> machine, uint64_t spins,
+    uint64_t seed, int threads, std::function<void(uint64_t done)> progress = {});
 
 int RunFullSimulation(std::vector<std::string> const& args, std::ostream& out, std::ostream& err);
 

@@ -24,9 +24,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <string_view>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 namespace app {
 

@@ -15,8 +15,8 @@ engine::Result<GameContent> LoadGameContent(std::filesystem::path const& directo
         return machines.GetError();
     for (auto& machine : machines.Value())
         content.machines.push_back(std::make_shared<const MachineDefinition>(std::move(machine)));
-    std::stable_sort(content.machines.begin(), content.machines.end(),
-        [](auto const& a, auto const& b) { return a->openLevel < b->openLevel; });
+    std::stable_sort(
+        content.machines.begin(), content.machines.end(), [](auto const& a, auto const& b) { return a->openLevel < b->openLevel; });
 
     auto sounds = LoadSoundList(directory / "sounds" / "list.json");
     if (sounds.IsError())

@@ -23,8 +23,8 @@ engine::Key KeyByName(std::string const& name)
     static std::pair<char const*, engine::Key> const keys[] = { { "Escape", engine::Key::Escape }, { "Enter", engine::Key::Enter },
         { "Space", engine::Key::Space }, { "Backspace", engine::Key::Backspace }, { "Tab", engine::Key::Tab },
         { "Left", engine::Key::Left }, { "Right", engine::Key::Right }, { "Up", engine::Key::Up }, { "Down", engine::Key::Down },
-        { "F1", engine::Key::F1 }, { "F12", engine::Key::F12 }, { "A", engine::Key::A }, { "D", engine::Key::D },
-        { "M", engine::Key::M }, { "P", engine::Key::P }, { "S", engine::Key::S } };
+        { "F1", engine::Key::F1 }, { "F12", engine::Key::F12 }, { "A", engine::Key::A }, { "D", engine::Key::D }, { "M", engine::Key::M },
+        { "P", engine::Key::P }, { "S", engine::Key::S } };
     for (auto const& [text, key] : keys)
         if (name == text)
             return key;
@@ -42,16 +42,24 @@ bool Compare(nlohmann::json const& actual, std::string const& op, std::string co
     if (actual.is_number() && expected.is_number()) {
         double const a = actual.get<double>();
         double const e = expected.get<double>();
-        if (op == "==") return a == e;
-        if (op == "!=") return a != e;
-        if (op == "<") return a < e;
-        if (op == "<=") return a <= e;
-        if (op == ">") return a > e;
-        if (op == ">=") return a >= e;
+        if (op == "==")
+            return a == e;
+        if (op == "!=")
+            return a != e;
+        if (op == "<")
+            return a < e;
+        if (op == "<=")
+            return a <= e;
+        if (op == ">")
+            return a > e;
+        if (op == ">=")
+            return a >= e;
         return false;
     }
-    if (op == "==") return actual == expected;
-    if (op == "!=") return actual != expected;
+    if (op == "==")
+        return actual == expected;
+    if (op == "!=")
+        return actual != expected;
     return false;
 }
 
@@ -59,8 +67,8 @@ bool Compare(nlohmann::json const& actual, std::string const& op, std::string co
 
 engine::Result<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::string const& text, std::string const& name)
 {
-    static char const* const verbs[] = { "wait", "tap", "tap-if", "hold", "key", "wait-for", "wait-scene", "screenshot", "dump", "expect", "log", "quit",
-        "force-reels" };
+    static char const* const verbs[] = { "wait", "tap", "tap-if", "hold", "key", "wait-for", "wait-scene", "screenshot", "dump", "expect",
+        "log", "quit", "force-reels" };
     std::vector<Command> commands;
     std::istringstream in(text);
     std::string line;
@@ -85,12 +93,15 @@ engine::Result<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::stri
             known = known || command.verb == verb;
         if (!known)
             return engine::Error::Make(name + ":" + std::to_string(number) + ": unknown command '" + command.verb + "'");
-        size_t const needed = command.verb == "tap" || command.verb == "tap-if" || command.verb == "key" || command.verb == "wait" || command.verb == "wait-for"
-                || command.verb == "wait-scene" || command.verb == "screenshot"
+        size_t const needed = command.verb == "tap" || command.verb == "tap-if" || command.verb == "key" || command.verb == "wait" ||
+                command.verb == "wait-for" || command.verb == "wait-scene" || command.verb == "screenshot"
             ? 1
-            : command.verb == "hold" ? 2 : command.verb == "expect" ? 3 : 0;
+            : command.verb == "hold"   ? 2
+            : command.verb == "expect" ? 3
+                                       : 0;
         if (command.args.size() < needed)
-            return engine::Error::Make(name + ":" + std::to_string(number) + ": '" + command.verb + "' needs " + std::to_string(needed) + " argument(s)");
+            return engine::Error::Make(
+                name + ":" + std::to_string(number) + ": '" + command.verb + "' needs " + std::to_string(needed) + " argument(s)");
         if (command.verb == "force-reels") {
             if (command.args.size() != 1 && command.args.size() != 5)
                 return engine::Error::Make(name + ":" + std::to_string(number) + ": 'force-reels' takes one symbol kind or five");

@@ -50,7 +50,7 @@ protected:
     void Update() override;
 
 private:
-    bool RunOne(Command const& command);  // false while the command is still waiting
+    bool RunOne(Command const& command); // false while the command is still waiting
     void Fail(Command const& command, std::string const& why);
     bool Expect(Command const& command);
     bool ForceReels(Command const& command);

@@ -22,12 +22,8 @@ int main(int argc, char** argv)
     auto const& options = parsed.Value();
     engine::Log::SetLevel(options.logLevel);
     switch (options.mode) {
-    case app::AppOptions::Mode::Help:
-        std::cout << app::UsageText();
-        return 0;
-    case app::AppOptions::Mode::Version:
-        std::cout << app::VersionText() << "\n";
-        return 0;
+    case app::AppOptions::Mode::Help: std::cout << app::UsageText(); return 0;
+    case app::AppOptions::Mode::Version: std::cout << app::VersionText() << "\n"; return 0;
     case app::AppOptions::Mode::Save: {
         auto const dir = options.dataDir.empty() ? app::DefaultPlayerDirectory() : options.dataDir;
         return RunSaveCommand(options.rest, (dir / CSGameSettings::kFileName).string());
@@ -45,8 +41,7 @@ int main(int argc, char** argv)
             }
             return RunSimulateCommand(simulateArgs);
         }
-    case app::AppOptions::Mode::Play:
-        break;
+    case app::AppOptions::Mode::Play: break;
     }
     return app::RunGame(options);
 }

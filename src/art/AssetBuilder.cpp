@@ -23,7 +23,7 @@
 #include <thread>
 
 #if defined(__GLIBC__)
-#include <malloc.h>
+#    include <malloc.h>
 #endif
 
 namespace art {
@@ -199,7 +199,8 @@ std::string HashText(uint64_t h)
 }
 
 // A sprite's key covers its own recipe and, through them, the recipes it draws from.
-uint64_t SpriteKey(const SpriteRecipes& recipes, const std::string& name, uint64_t generator, std::map<std::string, uint64_t>& memo, int depth)
+uint64_t SpriteKey(
+    const SpriteRecipes& recipes, const std::string& name, uint64_t generator, std::map<std::string, uint64_t>& memo, int depth)
 {
     if (auto it = memo.find(name); it != memo.end())
         return it->second;
@@ -223,9 +224,7 @@ engine::Result<AssetBuilder::Report> AssetBuilder::Build(const Options& options)
         if (options.progress)
             options.progress(line);
     };
-    auto elapsed = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    };
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     auto ms = [&](double seconds) { return std::to_string(static_cast<int>(seconds * 1000.0)) + " ms"; };
 
     fs::path const data(options.dataDir);
@@ -238,8 +237,8 @@ engine::Result<AssetBuilder::Report> AssetBuilder::Build(const Options& options)
         return sounds.GetError();
     if (auto checked = CheckReferences(*sprites); checked.IsError())
         return checked.GetError();
-    say("assets: read " + std::to_string(sprites->Sprites().size()) + " sprite and " + std::to_string(sounds->Sounds().size())
-        + " sound recipes (" + ms(elapsed()) + ")");
+    say("assets: read " + std::to_string(sprites->Sprites().size()) + " sprite and " + std::to_string(sounds->Sounds().size()) +
+        " sound recipes (" + ms(elapsed()) + ")");
 
     std::error_code ec;
     fs::create_directories(out / "sprites", ec);
@@ -294,8 +293,8 @@ engine::Result<AssetBuilder::Report> AssetBuilder::Build(const Options& options)
             if (written.IsError())
                 return written.GetError();
             std::lock_guard lock(cacheMutex);
-            newCache["sounds"][recipe.name] = { { "key", key },
-                { "seconds", static_cast<double>(samples.size()) / recipe.sampleRate }, { "music", recipe.music } };
+            newCache["sounds"][recipe.name] = { { "key", key }, { "seconds", static_cast<double>(samples.size()) / recipe.sampleRate },
+                { "music", recipe.music } };
             ++made;
             return engine::Ok();
         }
@@ -343,10 +342,10 @@ engine::Result<AssetBuilder::Report> AssetBuilder::Build(const Options& options)
     report.spritesKept = kept;
     report.soundsMade = made;
     report.soundsKept = soundsKept;
-    say("assets: painted " + std::to_string(report.spritesPainted) + " sprites, kept " + std::to_string(report.spritesKept)
-        + " unchanged (" + ms(spritesDone > 0 ? spritesDone : elapsed()) + ")");
-    say("assets: synthesised " + std::to_string(report.soundsMade) + " sounds, kept " + std::to_string(report.soundsKept)
-        + " unchanged (" + ms(elapsed()) + ")");
+    say("assets: painted " + std::to_string(report.spritesPainted) + " sprites, kept " + std::to_string(report.spritesKept) +
+        " unchanged (" + ms(spritesDone > 0 ? spritesDone : elapsed()) + ")");
+    say("assets: synthesised " + std::to_string(report.soundsMade) + " sounds, kept " + std::to_string(report.soundsKept) + " unchanged (" +
+        ms(elapsed()) + ")");
 
     Manifest& manifest = report.manifest;
     for (auto const& s : spriteList)
@@ -390,12 +389,14 @@ engine::Result<AssetBuilder::Report> AssetBuilder::Build(const Options& options)
         cacheOut << newCache.dump();
     }
     report.seconds = elapsed();
-    say("assets: wrote manifest.json with " + std::to_string(manifest.sprites.size()) + " sprites, " + std::to_string(manifest.sounds.size())
-        + " sounds, " + std::to_string(manifest.fonts.size()) + " fonts (" + ms(report.seconds) + " in all)");
+    say("assets: wrote manifest.json with " + std::to_string(manifest.sprites.size()) + " sprites, " +
+        std::to_string(manifest.sounds.size()) + " sounds, " + std::to_string(manifest.fonts.size()) + " fonts (" + ms(report.seconds) +
+        " in all)");
     return report;
 }
 
-engine::Result<std::vector<AssetBuilder::Painted>> AssetBuilder::PaintGroup(const std::string& dataDir, const std::string& group, int threads)
+engine::Result<std::vector<AssetBuilder::Painted>> AssetBuilder::PaintGroup(
+    const std::string& dataDir, const std::string& group, int threads)
 {
     KeepFreedCanvases();
     auto sprites = SpriteRecipes::Load((fs::path(dataDir) / "art").string());

@@ -19,9 +19,9 @@ public:
     struct Options {
         std::string dataDir;
         std::string outDir;
-        int threads = 0;            // 0: one per core
-        bool force = false;         // repaint everything
-        uint64_t generatorHash = 0; // changes when the painter changes; part of every cache key
+        int threads = 0;                                  // 0: one per core
+        bool force = false;                               // repaint everything
+        uint64_t generatorHash = 0;                       // changes when the painter changes; part of every cache key
         std::function<void(const std::string&)> progress; // one line per phase
     };
     struct Report {

@@ -11,8 +11,8 @@ namespace art {
 namespace {
 
 constexpr int kMargin = 16;
-constexpr int kCell = 150;  // tallest thumbnail
-constexpr int kWide = 460;  // widest thumbnail
+constexpr int kCell = 150; // tallest thumbnail
+constexpr int kWide = 460; // widest thumbnail
 constexpr int kCaption = 30;
 
 void Label(Image& page, FontLibrary& fonts, const std::string& text, float x, float y, float size, Color colour, float maxWidth)
@@ -27,7 +27,8 @@ void Label(Image& page, FontLibrary& fonts, const std::string& text, float x, fl
 
 } // namespace
 
-Image ContactSheet::Compose(const std::vector<AssetBuilder::Painted>& sprites, FontLibrary& fonts, const std::string& title, float zoom, int pageWidth)
+Image ContactSheet::Compose(
+    const std::vector<AssetBuilder::Painted>& sprites, FontLibrary& fonts, const std::string& title, float zoom, int pageWidth)
 {
     struct Placed {
         const AssetBuilder::Painted* sprite;
@@ -60,7 +61,8 @@ Image ContactSheet::Compose(const std::vector<AssetBuilder::Painted>& sprites, F
     // Dark neutral backdrop.
     for (auto& p : page.Pixels())
         p = Pixel::From(Color { 0.13f, 0.13f, 0.16f, 1 });
-    Label(page, fonts, title + "  (" + std::to_string(sprites.size()) + " sprites)", kMargin, kMargin + 24, 22, Color { 0.95f, 0.85f, 0.55f, 1 }, static_cast<float>(pageWidth - 2 * kMargin));
+    Label(page, fonts, title + "  (" + std::to_string(sprites.size()) + " sprites)", kMargin, kMargin + 24, 22,
+        Color { 0.95f, 0.85f, 0.55f, 1 }, static_cast<float>(pageWidth - 2 * kMargin));
     for (auto const& p : placed) {
         // Checkerboard behind each thumbnail shows what is transparent.
         int const ox = p.x + (p.cellW - p.w) / 2;
@@ -71,18 +73,21 @@ Image ContactSheet::Compose(const std::vector<AssetBuilder::Painted>& sprites, F
                 page.At(ox + i, p.y + j) = Pixel::From(Color { v, v, v + 0.02f, 1 });
             }
         }
-        page.Draw(p.sprite->image, Affine::Translation({ static_cast<float>(ox), static_cast<float>(p.y) }) * Affine { p.scale, 0, 0, p.scale, 0, 0 }, 1.0f);
+        page.Draw(p.sprite->image,
+            Affine::Translation({ static_cast<float>(ox), static_cast<float>(p.y) }) * Affine { p.scale, 0, 0, p.scale, 0, 0 }, 1.0f);
         std::string name = p.sprite->name;
         if (auto slash = name.find('/'); slash != std::string::npos)
             name = name.substr(slash + 1);
-        Label(page, fonts, name, static_cast<float>(p.x), static_cast<float>(p.y + p.h + 13), 11, Color { 0.9f, 0.9f, 0.92f, 1 }, static_cast<float>(p.cellW));
-        Label(page, fonts, std::to_string(p.sprite->image.Width()) + "x" + std::to_string(p.sprite->image.Height()), static_cast<float>(p.x),
-            static_cast<float>(p.y + p.h + 25), 9, Color { 0.6f, 0.6f, 0.65f, 1 }, static_cast<float>(p.cellW));
+        Label(page, fonts, name, static_cast<float>(p.x), static_cast<float>(p.y + p.h + 13), 11, Color { 0.9f, 0.9f, 0.92f, 1 },
+            static_cast<float>(p.cellW));
+        Label(page, fonts, std::to_string(p.sprite->image.Width()) + "x" + std::to_string(p.sprite->image.Height()),
+            static_cast<float>(p.x), static_cast<float>(p.y + p.h + 25), 9, Color { 0.6f, 0.6f, 0.65f, 1 }, static_cast<float>(p.cellW));
     }
     return page;
 }
 
-engine::Result<void> ContactSheet::Write(const std::vector<AssetBuilder::Painted>& sprites, const std::string& title, const std::string& path, float zoom)
+engine::Result<void> ContactSheet::Write(
+    const std::vector<AssetBuilder::Painted>& sprites, const std::string& title, const std::string& path, float zoom)
 {
     FontLibrary fonts;
     fonts.SetAlias("regular", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");

@@ -14,8 +14,10 @@ namespace art {
 class ContactSheet {
 public:
     // `zoom` above 1 enlarges small sprites for a close look.
-    static Image Compose(const std::vector<AssetBuilder::Painted>& sprites, FontLibrary& fonts, const std::string& title, float zoom = 1, int pageWidth = 1600);
-    static engine::Result<void> Write(const std::vector<AssetBuilder::Painted>& sprites, const std::string& title, const std::string& path, float zoom = 1);
+    static Image Compose(const std::vector<AssetBuilder::Painted>& sprites, FontLibrary& fonts, const std::string& title, float zoom = 1,
+        int pageWidth = 1600);
+    static engine::Result<void> Write(
+        const std::vector<AssetBuilder::Painted>& sprites, const std::string& title, const std::string& path, float zoom = 1);
 };
 
 } // namespace art

@@ -20,8 +20,8 @@ std::array<int, 3> BoxRadii(float sigma)
     if (lower % 2 == 0)
         --lower;
     int const upper = lower + 2;
-    float const mIdeal = (12.0f * sigma * sigma - 3.0f * static_cast<float>(lower * lower) - 12.0f * static_cast<float>(lower) - 9.0f)
-        / (-4.0f * static_cast<float>(lower) - 4.0f);
+    float const mIdeal = (12.0f * sigma * sigma - 3.0f * static_cast<float>(lower * lower) - 12.0f * static_cast<float>(lower) - 9.0f) /
+        (-4.0f * static_cast<float>(lower) - 4.0f);
     int const m = static_cast<int>(std::round(mIdeal));
     for (int i = 0; i < 3; ++i)
         radii[static_cast<size_t>(i)] = ((i < m ? lower : upper) - 1) / 2;
@@ -113,8 +113,8 @@ void Distance1D(const std::vector<float>& f, std::vector<float>& d, int n, std::
         float s = 0;
         while (true) {
             int const p = v[static_cast<size_t>(k)];
-            s = ((f[static_cast<size_t>(q)] + static_cast<float>(q * q)) - (f[static_cast<size_t>(p)] + static_cast<float>(p * p)))
-                / static_cast<float>(2 * q - 2 * p);
+            s = ((f[static_cast<size_t>(q)] + static_cast<float>(q * q)) - (f[static_cast<size_t>(p)] + static_cast<float>(p * p))) /
+                static_cast<float>(2 * q - 2 * p);
             if (s <= z[static_cast<size_t>(k)] && k > 0) {
                 --k;
                 continue;
@@ -184,10 +184,7 @@ void Blur(Mask& mask, float sigma)
     mask.GrowBoundsToAll();
 }
 
-void Blur(Image& image, float sigma)
-{
-    BlurBuffer(image.Pixels().data(), image.Width(), image.Height(), sigma);
-}
+void Blur(Image& image, float sigma) { BlurBuffer(image.Pixels().data(), image.Width(), image.Height(), sigma); }
 
 Mask Dilate(const Mask& mask, float radius)
 {

@@ -52,7 +52,7 @@ struct Adjustment {
     float brightness = 1; // multiplies the colour
     float contrast = 1;
     float saturation = 1;
-    float hue = 0;        // degrees
+    float hue = 0; // degrees
     Color tint = Color::White();
     float tintAmount = 0; // 0 keeps the colour, 1 recolours it with the tint at the same lightness
 };

@@ -12,7 +12,11 @@ namespace {
 
 class Parser {
 public:
-    Parser(std::string_view text, const Expression::Lookup& lookup) : _text(text), _lookup(lookup) { }
+    Parser(std::string_view text, const Expression::Lookup& lookup)
+        : _text(text)
+        , _lookup(lookup)
+    {
+    }
 
     std::optional<double> Run(std::string& error)
     {

@@ -149,8 +149,7 @@ FontLibrary::Face* FontLibrary::Open(const std::string& file, std::string_view c
     return raw;
 }
 
-TextShape FontLibrary::Shape(const std::string& font, float size, std::string_view utf8, float letterSpacing,
-    std::string_view context)
+TextShape FontLibrary::Shape(const std::string& font, float size, std::string_view utf8, float letterSpacing, std::string_view context)
 {
     std::lock_guard lock(_mutex);
     TextShape shape;
@@ -177,11 +176,10 @@ TextShape FontLibrary::Shape(const std::string& font, float size, std::string_vi
     float pen = 0.0f;
     for (size_t i = 0; i < shaped.infos.size(); ++i) {
         auto const& pos = shaped.positions[i];
-        if (FT_Load_Glyph(face->face, shaped.infos[i].codepoint, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0
-            && face->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (FT_Load_Glyph(face->face, shaped.infos[i].codepoint, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0 &&
+            face->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             Path glyph;
-            OutlineSink sink { &glyph,
-                { pen + static_cast<float>(pos.x_offset) / 64.0f, -static_cast<float>(pos.y_offset) / 64.0f } };
+            OutlineSink sink { &glyph, { pen + static_cast<float>(pos.x_offset) / 64.0f, -static_cast<float>(pos.y_offset) / 64.0f } };
             FT_Outline_Decompose(&face->face->glyph->outline, &funcs, &sink);
             glyph.Close();
             shape.path.Append(glyph);
@@ -256,7 +254,8 @@ GlyphImage FontLibrary::Emoji(const std::string& font, float size, std::string_v
     int const stripWidth = std::max(1, static_cast<int>(std::ceil(pen)));
     Image strip(stripWidth, std::max(1, maxBottom - minTop));
     for (auto const& piece : pieces)
-        strip.Draw(piece.image, Affine::Translation({ piece.pen + static_cast<float>(piece.left), static_cast<float>(-piece.top - minTop) }), 1.0f);
+        strip.Draw(piece.image,
+            Affine::Translation({ piece.pen + static_cast<float>(piece.left), static_cast<float>(-piece.top - minTop) }), 1.0f);
     float const scale = size / static_cast<float>(strip.Width());
     int const w = std::max(1, static_cast<int>(std::lround(static_cast<float>(strip.Width()) * scale)));
     int const h = std::max(1, static_cast<int>(std::lround(static_cast<float>(strip.Height()) * scale)));

@@ -44,8 +44,7 @@ public:
     const std::map<std::string, std::string>& Aliases() const { return _aliases; }
 
     // `context` names who asked (a recipe file and field) for the missing-font log line.
-    TextShape Shape(const std::string& font, float size, std::string_view utf8, float letterSpacing,
-        std::string_view context);
+    TextShape Shape(const std::string& font, float size, std::string_view utf8, float letterSpacing, std::string_view context);
     GlyphImage Emoji(const std::string& font, float size, std::string_view utf8, std::string_view context);
 
 private:

@@ -10,14 +10,10 @@ namespace {
 inline float BlendChannel(BlendMode mode, float s, float d, float sa, float da)
 {
     switch (mode) {
-    case BlendMode::Normal:
-        return s + d * (1.0f - sa);
-    case BlendMode::Add:
-        return s + d;
-    case BlendMode::Multiply:
-        return s * d + s * (1.0f - da) + d * (1.0f - sa);
-    case BlendMode::Screen:
-        return s + d - s * d;
+    case BlendMode::Normal: return s + d * (1.0f - sa);
+    case BlendMode::Add: return s + d;
+    case BlendMode::Multiply: return s * d + s * (1.0f - da) + d * (1.0f - sa);
+    case BlendMode::Screen: return s + d - s * d;
     case BlendMode::Overlay: {
         // Premultiplied overlay: dark backdrops multiply, light ones screen.
         float const mixed = (2.0f * d < da) ? 2.0f * s * d : sa * da - 2.0f * (da - d) * (sa - s);
@@ -84,34 +80,34 @@ Mask Image::Alpha() const
 namespace {
 
 // One pass of Composite for a fixed mode, so the blend is chosen once per layer, not per channel.
-template <BlendMode Mode>
+template<BlendMode Mode>
 void CompositeRows(std::vector<Pixel>& dst, const std::vector<Pixel>& src, int width, Mask::Box box, float opacity, bool clip)
 {
     bool const whole = opacity >= 1.0f;
     for (int y = box.y0; y < box.y1; ++y)
-    for (size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(box.x0),
-                end = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(box.x1);
-         i < end; ++i) {
-        Pixel s = src[i];
-        if (s.a <= 0.0f && s.r <= 0.0f && s.g <= 0.0f && s.b <= 0.0f)
-            continue;
-        if (!whole)
-            s = s * opacity;
-        Pixel& d = dst[i];
-        if (clip)
-            s = s * d.a;
-        float const sa = s.a;
-        float const da = d.a;
-        d.r = BlendChannel(Mode, s.r, d.r, sa, da);
-        d.g = BlendChannel(Mode, s.g, d.g, sa, da);
-        d.b = BlendChannel(Mode, s.b, d.b, sa, da);
-        if (!clip)
-            d.a = std::min(1.0f, sa + da * (1.0f - sa));
-        // Additive light may overshoot; a premultiplied colour never exceeds its alpha.
-        d.r = std::clamp(d.r, 0.0f, d.a);
-        d.g = std::clamp(d.g, 0.0f, d.a);
-        d.b = std::clamp(d.b, 0.0f, d.a);
-    }
+        for (size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(box.x0),
+                    end = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(box.x1);
+             i < end; ++i) {
+            Pixel s = src[i];
+            if (s.a <= 0.0f && s.r <= 0.0f && s.g <= 0.0f && s.b <= 0.0f)
+                continue;
+            if (!whole)
+                s = s * opacity;
+            Pixel& d = dst[i];
+            if (clip)
+                s = s * d.a;
+            float const sa = s.a;
+            float const da = d.a;
+            d.r = BlendChannel(Mode, s.r, d.r, sa, da);
+            d.g = BlendChannel(Mode, s.g, d.g, sa, da);
+            d.b = BlendChannel(Mode, s.b, d.b, sa, da);
+            if (!clip)
+                d.a = std::min(1.0f, sa + da * (1.0f - sa));
+            // Additive light may overshoot; a premultiplied colour never exceeds its alpha.
+            d.r = std::clamp(d.r, 0.0f, d.a);
+            d.g = std::clamp(d.g, 0.0f, d.a);
+            d.b = std::clamp(d.b, 0.0f, d.a);
+        }
 }
 
 } // namespace
@@ -124,21 +120,11 @@ void Image::Composite(const Image& src, BlendMode mode, float opacity, bool clip
     if (box.IsEmpty())
         return;
     switch (mode) {
-    case BlendMode::Normal:
-        CompositeRows<BlendMode::Normal>(_pixels, src._pixels, _width, box, opacity, clip);
-        break;
-    case BlendMode::Add:
-        CompositeRows<BlendMode::Add>(_pixels, src._pixels, _width, box, opacity, clip);
-        break;
-    case BlendMode::Multiply:
-        CompositeRows<BlendMode::Multiply>(_pixels, src._pixels, _width, box, opacity, clip);
-        break;
-    case BlendMode::Screen:
-        CompositeRows<BlendMode::Screen>(_pixels, src._pixels, _width, box, opacity, clip);
-        break;
-    case BlendMode::Overlay:
-        CompositeRows<BlendMode::Overlay>(_pixels, src._pixels, _width, box, opacity, clip);
-        break;
+    case BlendMode::Normal: CompositeRows<BlendMode::Normal>(_pixels, src._pixels, _width, box, opacity, clip); break;
+    case BlendMode::Add: CompositeRows<BlendMode::Add>(_pixels, src._pixels, _width, box, opacity, clip); break;
+    case BlendMode::Multiply: CompositeRows<BlendMode::Multiply>(_pixels, src._pixels, _width, box, opacity, clip); break;
+    case BlendMode::Screen: CompositeRows<BlendMode::Screen>(_pixels, src._pixels, _width, box, opacity, clip); break;
+    case BlendMode::Overlay: CompositeRows<BlendMode::Overlay>(_pixels, src._pixels, _width, box, opacity, clip); break;
     }
     // Clipped paint never reaches past what was drawn, so only unclipped paint grows the box.
     if (!clip)

@@ -44,8 +44,8 @@ engine::Result<Manifest> Manifest::Parse(const std::string& text, const std::str
     for (auto it = sprites->begin(); it != sprites->end(); ++it) {
         auto const& v = it.value();
         std::string const field = file + ": sprites." + it.key();
-        if (!v.is_object() || !v.contains("file") || !v["file"].is_string() || !v.contains("width") || !v["width"].is_number_integer()
-            || !v.contains("height") || !v["height"].is_number_integer())
+        if (!v.is_object() || !v.contains("file") || !v["file"].is_string() || !v.contains("width") || !v["width"].is_number_integer() ||
+            !v.contains("height") || !v["height"].is_number_integer())
             return engine::Error::Make(field + ": needs \"file\", \"width\" and \"height\"");
         Sprite s { v["file"].get<std::string>(), v["width"].get<int>(), v["height"].get<int>(), {} };
         if (v.contains("border")) {

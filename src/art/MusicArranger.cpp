@@ -196,23 +196,14 @@ void ArrangeBass(const RecipeNode& part, const Instrument& ins, Context& ctx, So
         int const root = low + ((rootPc - low % 12) + 12) % 12;
         int pitch = root;
         switch (hit.symbol) {
-        case '3':
-            pitch = root + (chord.intervals.size() > 1 ? chord.intervals[1] : 4);
-            break;
-        case '5':
-            pitch = root + (chord.intervals.size() > 2 ? chord.intervals[2] : 7);
-            break;
-        case '7':
-            pitch = root + (chord.intervals.size() > 3 ? chord.intervals[3] : 10);
-            break;
-        case '8':
-            pitch = root + 12;
-            break;
+        case '3': pitch = root + (chord.intervals.size() > 1 ? chord.intervals[1] : 4); break;
+        case '5': pitch = root + (chord.intervals.size() > 2 ? chord.intervals[2] : 7); break;
+        case '7': pitch = root + (chord.intervals.size() > 3 ? chord.intervals[3] : 10); break;
+        case '8': pitch = root + 12; break;
         case 'l':
             pitch = root - 5; // the fifth below
             break;
-        default:
-            break;
+        default: break;
         }
         Add(out, ins, ctx.Time(hit.step), hit.length * ctx.stepSeconds * part.Float("legato", 0.9f), pitch, gain * Accent(hit.symbol),
             ctx.rng.Next());
@@ -303,7 +294,7 @@ void ArrangeMelody(const RecipeNode& part, const Instrument& ins, Context& ctx, 
         int offset; // step within the phrase
         int length;
         bool strong;
-        int move;   // scale steps (weak) or direction (strong)
+        int move; // scale steps (weak) or direction (strong)
     };
     std::map<char, std::vector<Move>> motifs;
     auto motif = [&](char letter) -> const std::vector<Move>& {
@@ -377,10 +368,12 @@ void ArrangeMelody(const RecipeNode& part, const Instrument& ins, Context& ctx, 
                     }
                 }
                 int idx = degree + octaveOf * n + m.move;
-                int cand = ctx.keyRoot + ctx.scale[static_cast<size_t>(((idx % n) + n) % n)] + 12 * static_cast<int>(std::floor(static_cast<double>(idx) / n));
+                int cand = ctx.keyRoot + ctx.scale[static_cast<size_t>(((idx % n) + n) % n)] +
+                    12 * static_cast<int>(std::floor(static_cast<double>(idx) / n));
                 if (cand < low || cand > high) {
                     idx = degree + octaveOf * n - m.move;
-                    cand = ctx.keyRoot + ctx.scale[static_cast<size_t>(((idx % n) + n) % n)] + 12 * static_cast<int>(std::floor(static_cast<double>(idx) / n));
+                    cand = ctx.keyRoot + ctx.scale[static_cast<size_t>(((idx % n) + n) % n)] +
+                        12 * static_cast<int>(std::floor(static_cast<double>(idx) / n));
                 }
                 pitch = std::clamp(cand, low, high);
             }
@@ -450,7 +443,8 @@ bool MusicArranger::ParseChord(const std::string& symbol, const std::vector<int>
     std::string upper = numeral;
     for (auto& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    static const std::map<std::string, int> kDegrees = { { "I", 1 }, { "II", 2 }, { "III", 3 }, { "IV", 4 }, { "V", 5 }, { "VI", 6 }, { "VII", 7 } };
+    static const std::map<std::string, int> kDegrees = { { "I", 1 }, { "II", 2 }, { "III", 3 }, { "IV", 4 }, { "V", 5 }, { "VI", 6 },
+        { "VII", 7 } };
     auto degree = kDegrees.find(upper);
     if (degree == kDegrees.end())
         return false;

@@ -20,10 +20,10 @@ public:
     static void Arrange(const RecipeNode& music, const InstrumentFor& instrumentFor, SoundRecipe& out);
 
     struct Chord {
-        int root = 0;                // semitones above the key
-        std::vector<int> intervals;  // semitones above the root
-        int start = 0;               // step
-        int length = 0;              // steps
+        int root = 0;               // semitones above the key
+        std::vector<int> intervals; // semitones above the root
+        int start = 0;              // step
+        int length = 0;             // steps
     };
     // "bVII7", "ii", "V7sus4" ... in a key's scale; `scale` gives the semitones of its degrees.
     static bool ParseChord(const std::string& symbol, const std::vector<int>& scale, Chord& out);

@@ -81,12 +81,8 @@ void Paint::BuildTable(std::vector<GradientStop> stops)
 Pixel Paint::Lookup(float t) const
 {
     switch (_spread) {
-    case Spread::Pad:
-        t = std::clamp(t, 0.0f, 1.0f);
-        break;
-    case Spread::Repeat:
-        t = t - std::floor(t);
-        break;
+    case Spread::Pad: t = std::clamp(t, 0.0f, 1.0f); break;
+    case Spread::Repeat: t = t - std::floor(t); break;
     case Spread::Reflect: {
         float const m = std::fmod(std::fabs(t), 2.0f);
         t = m > 1.0f ? 2.0f - m : m;
@@ -102,8 +98,7 @@ Pixel Paint::Lookup(float t) const
 Pixel Paint::At(float x, float y) const
 {
     switch (_kind) {
-    case Kind::Solid:
-        return _solid;
+    case Kind::Solid: return _solid;
     case Kind::Linear: {
         Vec2 const d = _b - _a;
         float const len2 = d.x * d.x + d.y * d.y;

@@ -156,8 +156,8 @@ Image Painter::PaintLayer(const RecipeNode& layer, const std::string& type, cons
         Vec2 const pos = layer.Vec("pos", { static_cast<float>(canvas.Width()) * 0.5f, static_cast<float>(canvas.Height()) * 0.5f });
         float const rotate = layer.Float("rotate", 0);
         Vec2 const scale = layer.Vec("scale", { 1, 1 });
-        Affine const place = m * Affine::Translation(pos) * Affine::Trs({ 0, 0 }, rotate, scale) * unscale
-            * Affine::Translation({ -static_cast<float>(img.Width()) * 0.5f, -static_cast<float>(img.Height()) * 0.5f });
+        Affine const place = m * Affine::Translation(pos) * Affine::Trs({ 0, 0 }, rotate, scale) * unscale *
+            Affine::Translation({ -static_cast<float>(img.Width()) * 0.5f, -static_cast<float>(img.Height()) * 0.5f });
         canvas.Draw(img, place, 1.0f);
     } else if (type == "sprite") {
         std::string const ref = layer["ref"].String();
@@ -203,8 +203,8 @@ void Painter::PlaceImage(Image& canvas, const Image& source, const RecipeNode& l
         Vec2 const target = size->Vec();
         scale = { target.x / static_cast<float>(source.Width()), target.y / static_cast<float>(source.Height()) };
     }
-    Affine const place = m * Affine::Translation(pos) * Affine::Trs({ 0, 0 }, rotate, scale)
-        * Affine::Translation({ -static_cast<float>(source.Width()) * 0.5f, -static_cast<float>(source.Height()) * 0.5f });
+    Affine const place = m * Affine::Translation(pos) * Affine::Trs({ 0, 0 }, rotate, scale) *
+        Affine::Translation({ -static_cast<float>(source.Width()) * 0.5f, -static_cast<float>(source.Height()) * 0.5f });
     canvas.Draw(source, place, 1.0f);
 }
 
@@ -265,7 +265,8 @@ Path Painter::TextPath(const RecipeNode& layer, const Affine& parent) const
     TextShape shape = _fonts.Shape(font, size, text, layer.Float("spacing", 0), layer.File() + ": " + layer.Path() + ".font");
     if (shape.path.IsEmpty() && !text.empty() && text.find_first_not_of(' ') != std::string::npos)
         layer["text"].Fail("the font " + _fonts.Resolve(font) + " drew nothing for \"" + text + "\"");
-    Vec2 const pos = layer.Vec("pos", { static_cast<float>(layer.Vars()->at("w")) * 0.5f, static_cast<float>(layer.Vars()->at("h")) * 0.5f });
+    Vec2 const pos =
+        layer.Vec("pos", { static_cast<float>(layer.Vars()->at("w")) * 0.5f, static_cast<float>(layer.Vars()->at("h")) * 0.5f });
     Vec2 stretch = layer.Vec("stretch", { 1, 1 });
     if (auto fit = layer.Find("fit")) {
         float const maxWidth = fit->Float();
@@ -335,8 +336,8 @@ void Painter::ApplyEffects(Image& canvas, const RecipeNode& layer) const
     for (size_t i = 0; i < list->Size(); ++i) {
         RecipeNode const fx = list->At(i);
         Vec2 const offset = fx.Vec("offset", { 0, 8 });
-        reach += std::fabs(offset.x) + std::fabs(offset.y) + 2.0f * fx.Float("blur", 14) + fx.Float("width", 4) + fx.Float("radius", 4) * 2.0f
-            + fx.Float("size", 6);
+        reach += std::fabs(offset.x) + std::fabs(offset.y) + 2.0f * fx.Float("blur", 14) + fx.Float("width", 4) +
+            fx.Float("radius", 4) * 2.0f + fx.Float("size", 6);
     }
     int const margin = static_cast<int>(std::ceil(reach));
     x0 = std::max(0, x0 - margin);

@@ -436,8 +436,7 @@ bool Path::ParseSvg(std::string_view data, Path& out)
             path.Close();
             cur = start;
             break;
-        default:
-            return false;
+        default: return false;
         }
         previous = command;
         if (std::toupper(static_cast<unsigned char>(command)) == 'Z')

@@ -9,10 +9,7 @@ namespace art {
 
 namespace {
 
-std::string TypeName(const Json& v)
-{
-    return std::string(v.type_name());
-}
+std::string TypeName(const Json& v) { return std::string(v.type_name()); }
 
 int Hex(char c)
 {
@@ -80,10 +77,7 @@ double RecipeNode::Number() const
     Fail("expected a number or an expression, found " + TypeName(*_value));
 }
 
-int RecipeNode::Int() const
-{
-    return static_cast<int>(std::lround(Number()));
-}
+int RecipeNode::Int() const { return static_cast<int>(std::lround(Number())); }
 
 std::string RecipeNode::String() const
 {
@@ -166,10 +160,7 @@ engine::Vec2 RecipeNode::Vec(const std::string& key, engine::Vec2 fallback) cons
     return node ? node->Vec() : fallback;
 }
 
-void RecipeNode::Fail(const std::string& message) const
-{
-    throw RecipeError(_file, _path, message);
-}
+void RecipeNode::Fail(const std::string& message) const { throw RecipeError(_file, _path, message); }
 
 std::optional<engine::Color> RecipeNode::ParseColor(const std::string& input)
 {

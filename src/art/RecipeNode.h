@@ -22,7 +22,10 @@ public:
     {
     }
     // An error already worded in full, passed on from where it was first raised.
-    explicit RecipeError(const std::string& message) : std::runtime_error(message) { }
+    explicit RecipeError(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
 };
 
 // Number variables visible to expressions in recipe fields (w, h, t, i, n, ...).

@@ -21,10 +21,7 @@ Affine ShapeReader::Transform(const RecipeNode& layer)
     return Affine::Translation(translate + origin) * Affine::Trs({ 0, 0 }, rotate, scale) * skewM * Affine::Translation(-origin);
 }
 
-float ShapeReader::Scale(const Affine& m)
-{
-    return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-}
+float ShapeReader::Scale(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
 
 Path ShapeReader::Shape(const RecipeNode& shape, const Affine& outer)
 {
@@ -70,14 +67,14 @@ Path ShapeReader::Shape(const RecipeNode& shape, const Affine& outer)
         local = Path::RegularPolygon(centre(), shape["radius"].Float(), shape["sides"].Int(), shape.Float("rotation", 0));
     } else if (kind == "star") {
         float const outerR = shape["radius"].Float();
-        local = Path::Star(centre(), outerR, shape.Float("inner", outerR * 0.45f), shape.Int("points", 5),
-            shape.Float("rotation", 0), shape.Float("roundness", 0));
+        local = Path::Star(centre(), outerR, shape.Float("inner", outerR * 0.45f), shape.Int("points", 5), shape.Float("rotation", 0),
+            shape.Float("roundness", 0));
     } else if (kind == "gear") {
         float const outerR = shape["radius"].Float();
         local = Path::Gear(centre(), outerR, shape.Float("inner", outerR * 0.8f), shape.Int("teeth", 8), shape.Float("hole", 0));
     } else if (kind == "rays") {
-        local = Path::Rays(centre(), shape.Float("inner", 0), shape["radius"].Float(), shape.Int("count", 12),
-            shape.Float("spread", 0.5f), shape.Float("rotation", 0));
+        local = Path::Rays(centre(), shape.Float("inner", 0), shape["radius"].Float(), shape.Int("count", 12), shape.Float("spread", 0.5f),
+            shape.Float("rotation", 0));
     } else if (kind == "path") {
         auto d = shape["d"];
         if (!Path::ParseSvg(d.String(), local))
@@ -87,8 +84,8 @@ Path ShapeReader::Shape(const RecipeNode& shape, const Affine& outer)
     } else if (kind.empty()) {
         shape.Fail("missing field \"shape\" (rect, rounded_rect, circle, ellipse, ring, polygon, line, regular, star, gear, rays, path)");
     } else {
-        shape["shape"].Fail("unknown shape \"" + kind
-            + "\" (rect, rounded_rect, circle, ellipse, ring, polygon, line, regular, star, gear, rays, path)");
+        shape["shape"].Fail(
+            "unknown shape \"" + kind + "\" (rect, rounded_rect, circle, ellipse, ring, polygon, line, regular, star, gear, rays, path)");
     }
     // Parts and the shape itself in the parent's space, so a repeat copies them together.
     Affine const own = Transform(shape);
@@ -205,8 +202,8 @@ Paint ShapeReader::ReadPaint(const RecipeNode& paint, const std::array<float, 4>
     if (auto lin = paint.Find("linear")) {
         if (lin->Size() != 4)
             lin->Fail("expected [x0, y0, x1, y1]");
-        return Paint::Linear(map({ lin->At(0).Float(), lin->At(1).Float() }), map({ lin->At(2).Float(), lin->At(3).Float() }),
-            std::move(stops), spread);
+        return Paint::Linear(
+            map({ lin->At(0).Float(), lin->At(1).Float() }), map({ lin->At(2).Float(), lin->At(3).Float() }), std::move(stops), spread);
     }
     if (auto rad = paint.Find("radial")) {
         if (rad->Size() != 3 && rad->Size() != 4)

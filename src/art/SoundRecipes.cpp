@@ -195,8 +195,8 @@ engine::Result<SoundRecipes> SoundRecipes::FromTexts(const std::vector<std::pair
                     throw RecipeError(file, "instruments", "expected an object of named instruments");
                 for (auto it = doc["instruments"].begin(); it != doc["instruments"].end(); ++it) {
                     if (recipes._instruments.contains(it.key()))
-                        throw RecipeError(file, "instruments." + it.key(),
-                            "the instrument is already defined in " + recipes._instrumentFiles[it.key()]);
+                        throw RecipeError(
+                            file, "instruments." + it.key(), "the instrument is already defined in " + recipes._instrumentFiles[it.key()]);
                     recipes._instruments[it.key()] = it.value();
                     recipes._instrumentFiles[it.key()] = file;
                 }
@@ -352,11 +352,14 @@ void SoundRecipes::ReadMusic(const std::string& name, const RecipeNode& node)
     recipe.loudness = std::clamp(node.Float("loudness", -24.0f), -60.0f, -1.0f);
     ReadSends(node, recipe);
     Json used = Json::array();
-    MusicArranger::Arrange(node, [&](const RecipeNode& part) {
-        Json const merged = MergedInstrument(part, 0);
-        used.push_back(merged);
-        return ReadInstrument(RecipeNode(merged, part.File(), part.Path(), part.Vars()));
-    }, recipe);
+    MusicArranger::Arrange(
+        node,
+        [&](const RecipeNode& part) {
+            Json const merged = MergedInstrument(part, 0);
+            used.push_back(merged);
+            return ReadInstrument(RecipeNode(merged, part.File(), part.Path(), part.Vars()));
+        },
+        recipe);
     Json source = node.Raw();
     source["__instruments"] = used;
     Seal(recipe, source);

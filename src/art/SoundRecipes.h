@@ -12,8 +12,8 @@ namespace art {
 
 // One clip to synthesise: every note already placed in time.
 struct SoundRecipe {
-    std::string name;  // "reel_stop", "music/egypt"
-    std::string file;  // recipe file, for messages
+    std::string name; // "reel_stop", "music/egypt"
+    std::string file; // recipe file, for messages
     bool music = false;
     int sampleRate = 44100;
     float peak = 0.8f;

@@ -18,10 +18,7 @@ const std::set<std::string> kLayerOverrides = { "opacity", "blend", "clip", "tra
 const std::set<std::string> kSpriteOverrides = { "name", "size", "border", "animations", "comment", "vars" };
 const std::set<std::string> kAnimationOverrides = { "name", "count", "size", "border", "comment" };
 
-bool IsIdent(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
+bool IsIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 std::string Text(const Json& v)
 {
@@ -233,8 +230,8 @@ Json SpriteRecipes::ExpandUse(const Json& use, const Json& templates, const char
         throw RecipeError(file, field + ".template", std::string("unknown ") + kind + " template \"" + name + "\"");
     Json const params = it->value("params", Json::object());
     std::set<std::string> const& allowed = std::string(kind) == "layer" ? kLayerOverrides
-        : std::string(kind) == "sprite"                                ? kSpriteOverrides
-                                                                       : kAnimationOverrides;
+        : std::string(kind) == "sprite"                                 ? kSpriteOverrides
+                                                                        : kAnimationOverrides;
     Json argScope = Merge(lib.vars, params);
     if (scope.contains("base"))
         argScope["base"] = scope["base"];
@@ -257,8 +254,8 @@ Json SpriteRecipes::ExpandUse(const Json& use, const Json& templates, const char
     return expanded;
 }
 
-Json SpriteRecipes::ExpandLayers(const Json& layers, const Json& scope, const Library& lib, const std::string& file,
-    const std::string& field, int depth) const
+Json SpriteRecipes::ExpandLayers(
+    const Json& layers, const Json& scope, const Library& lib, const std::string& file, const std::string& field, int depth) const
 {
     if (depth > kMaxDepth)
         throw RecipeError(file, field, "templates nest too deep (a template may use itself)");
@@ -298,8 +295,8 @@ Json SpriteRecipes::ExpandLayers(const Json& layers, const Json& scope, const Li
     return out;
 }
 
-void SpriteRecipes::AddSprite(const Json& rawEntry, const std::string& file, const std::string& field, const std::string& group,
-    const Library& lib)
+void SpriteRecipes::AddSprite(
+    const Json& rawEntry, const std::string& file, const std::string& field, const std::string& group, const Library& lib)
 {
     if (!rawEntry.is_object())
         throw RecipeError(file, field, "expected a sprite object");
@@ -404,8 +401,7 @@ void SpriteRecipes::AddSprite(const Json& rawEntry, const std::string& file, con
             frame.border = border;
             frame.layers = layers;
             double const t = count > 1 ? static_cast<double>(i) / (count - 1) : 1.0;
-            frame.variables = { { "w", fw }, { "h", fh }, { "t", t }, { "u", static_cast<double>(i) / count }, { "i", i },
-                { "n", count } };
+            frame.variables = { { "w", fw }, { "h", fh }, { "t", t }, { "u", static_cast<double>(i) / count }, { "i", i }, { "n", count } };
             Finish(frame);
             _index[frame.name] = _sprites.size();
             _sprites.push_back(std::move(frame));

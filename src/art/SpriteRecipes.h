@@ -19,9 +19,9 @@ struct SpriteRecipe {
     std::string field; // where in the file: "sprites[4].animations[0]"
     int width = 0;
     int height = 0;
-    std::array<int, 4> border {}; // 9-slice insets: left, bottom, right, top
-    Json layers;                  // expanded layer list
-    Variables variables;          // w, h, t, i, n for expressions
+    std::array<int, 4> border {};  // 9-slice insets: left, bottom, right, top
+    Json layers;                   // expanded layer list
+    Variables variables;           // w, h, t, i, n for expressions
     std::vector<std::string> refs; // sprites drawn by "sprite" layers
     uint64_t hash = 0;             // of everything above that changes the picture
 };
@@ -55,12 +55,11 @@ private:
         Json animations = Json::object();
     };
     void ReadLibrary(const Json& doc, const std::string& file, Library& into, int depth);
-    void AddSprite(const Json& entry, const std::string& file, const std::string& field, const std::string& group,
-        const Library& lib);
-    Json ExpandLayers(const Json& layers, const Json& scope, const Library& lib, const std::string& file,
-        const std::string& field, int depth) const;
-    Json ExpandUse(const Json& use, const Json& templates, const char* kind, const Json& scope, const Library& lib,
-        const std::string& file, const std::string& field, Json& overrides) const;
+    void AddSprite(const Json& entry, const std::string& file, const std::string& field, const std::string& group, const Library& lib);
+    Json ExpandLayers(
+        const Json& layers, const Json& scope, const Library& lib, const std::string& file, const std::string& field, int depth) const;
+    Json ExpandUse(const Json& use, const Json& templates, const char* kind, const Json& scope, const Library& lib, const std::string& file,
+        const std::string& field, Json& overrides) const;
     void Finish(SpriteRecipe& recipe);
 
     std::string _artDir;

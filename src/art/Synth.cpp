@@ -104,10 +104,7 @@ double Envelope(const Instrument& ins, double t, double held)
 
 } // namespace
 
-float Synth::NoteFrequency(int midi)
-{
-    return static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0));
-}
+float Synth::NoteFrequency(int midi) { return static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0)); }
 
 int Synth::ParseNote(const std::string& name)
 {
@@ -221,9 +218,7 @@ void Synth::Play(const Instrument& ins, const Note& note, int sampleRate, std::v
             }
             sample /= std::sqrt(static_cast<double>(voices));
             break;
-        case Instrument::Wave::Noise:
-            sample = rng.Next();
-            break;
+        case Instrument::Wave::Noise: sample = rng.Next(); break;
         case Instrument::Wave::Pluck: {
             size_t const next = (stringPos + 1) % string.size();
             float const out0 = string[stringPos];
@@ -267,7 +262,8 @@ void Synth::Play(const Instrument& ins, const Note& note, int sampleRate, std::v
             if (n % 16 == 0) {
                 double cutoff = ins.cutoff;
                 if (ins.cutoffEnd >= 0)
-                    cutoff = ins.cutoff * std::pow(static_cast<double>(ins.cutoffEnd) / std::max(ins.cutoff, 1.0f), std::min(1.0, t / filterSpan));
+                    cutoff = ins.cutoff *
+                        std::pow(static_cast<double>(ins.cutoffEnd) / std::max(ins.cutoff, 1.0f), std::min(1.0, t / filterSpan));
                 filter.Set(ins.filter, cutoff, ins.resonance, rate);
             }
             sample = filter.Run(sample);

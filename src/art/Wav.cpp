@@ -58,7 +58,8 @@ engine::Result<Parsed> Parse(const std::string& path)
                 return engine::Error::Make(path + " has data before its format");
             parsed.dataOffset = pos + 8;
             parsed.dataBytes = std::min<size_t>(chunk, size - parsed.dataOffset);
-            parsed.info.frames = parsed.dataBytes / (static_cast<size_t>(parsed.info.channels) * (static_cast<size_t>(parsed.info.bitsPerSample) / 8));
+            parsed.info.frames =
+                parsed.dataBytes / (static_cast<size_t>(parsed.info.channels) * (static_cast<size_t>(parsed.info.bitsPerSample) / 8));
             return parsed;
         }
         pos += 8 + chunk + (chunk & 1);

@@ -33,11 +33,13 @@ void BonusAnimate::SetAppear(bool value)
         if (image)
             _animationId = CSUtilities::AnimateWithFrames(*image, animationData, 1, false);
         engine::Handle<BonusAnimate> self(this);
-        _revealId = world.Timers().After(animationData.duration, [self] {
-            if (auto* visual = self.Get())
-                if (auto* view = visual->_rewardText.Get())
-                    view->SetAnimate(true);
-        }, { this });
+        _revealId = world.Timers().After(animationData.duration,
+            [self] {
+                if (auto* visual = self.Get())
+                    if (auto* view = visual->_rewardText.Get())
+                        view->SetAnimate(true);
+            },
+            { this });
         return;
     }
     if (image)

@@ -60,7 +60,10 @@ std::string AllGraveNames()
 // Reads one "bonus" object with the file and field in every message.
 class Reader {
 public:
-    explicit Reader(std::string file) : _file(std::move(file)) { }
+    explicit Reader(std::string file)
+        : _file(std::move(file))
+    {
+    }
 
     Error Fail(std::string const& field, std::string const& message) const { return Error::Make(_file + ": " + field + ": " + message); }
 
@@ -85,7 +88,8 @@ public:
         return &*it;
     }
 
-    Result<std::string> String(json const& object, std::string const& path, std::string_view key, std::optional<std::string> fallback = std::nullopt) const
+    Result<std::string> String(
+        json const& object, std::string const& path, std::string_view key, std::optional<std::string> fallback = std::nullopt) const
     {
         json const* value = TRY(Member(object, path, key, !fallback.has_value()));
         if (!value)
@@ -102,7 +106,8 @@ public:
         return value.get<std::string>();
     }
 
-    Result<double> Number(json const& object, std::string const& path, std::string_view key, double min, std::optional<double> fallback = std::nullopt) const
+    Result<double> Number(
+        json const& object, std::string const& path, std::string_view key, double min, std::optional<double> fallback = std::nullopt) const
     {
         json const* value = TRY(Member(object, path, key, !fallback.has_value()));
         if (!value)
@@ -118,7 +123,8 @@ public:
         return number;
     }
 
-    Result<int> Integer(json const& object, std::string const& path, std::string_view key, int min, int max, std::optional<int> fallback = std::nullopt) const
+    Result<int> Integer(json const& object, std::string const& path, std::string_view key, int min, int max,
+        std::optional<int> fallback = std::nullopt) const
     {
         json const* value = TRY(Member(object, path, key, !fallback.has_value()));
         if (!value)
@@ -215,7 +221,8 @@ Result<BonusRandomSettings::RandomData> PickReward(Reader const& reader, json co
 
 Result<void> Pick(Reader const& reader, json const& root, std::string const& path, BonusDefinition& out)
 {
-    TRY_VOID(reader.Object(root, path, { "game", "art", "notes", "objects", "title", "deal", "giveInitialFreeSpins", "rewards", "openFrames", "openDuration" }));
+    TRY_VOID(reader.Object(root, path,
+        { "game", "art", "notes", "objects", "title", "deal", "giveInitialFreeSpins", "rewards", "openFrames", "openDuration" }));
     auto& pick = out.pick;
     pick.objects = TRY(reader.Integer(root, path, "objects", 1, kMaxObjects));
     pick.title = TRY(reader.String(root, path, "title", pick.title));
@@ -258,8 +265,9 @@ Result<void> Mill(Reader const& reader, json const& root, std::string const& pat
     // Arrows stand three segments apart and must not meet again around the wheel.
     size_t const needed = static_cast<size_t>(3 * mill.arrows);
     if (mill.segments.size() < needed)
-        return reader.Fail(Join(path, "segments"), std::to_string(mill.segments.size()) + " segments for " + std::to_string(mill.arrows)
-                + " arrows three segments apart; needs at least " + std::to_string(needed));
+        return reader.Fail(Join(path, "segments"),
+            std::to_string(mill.segments.size()) + " segments for " + std::to_string(mill.arrows) +
+                " arrows three segments apart; needs at least " + std::to_string(needed));
     return engine::Ok();
 }
 
@@ -318,14 +326,10 @@ Result<void> Sevens(Reader const& reader, json const& root, std::string const& p
 std::string_view BonusGameKindName(BonusGameKind kind)
 {
     switch (kind) {
-    case BonusGameKind::Pick:
-        return "pick";
-    case BonusGameKind::Mill:
-        return "mill";
-    case BonusGameKind::Graves:
-        return "graves";
-    case BonusGameKind::SevensAward:
-        return "sevens-award";
+    case BonusGameKind::Pick: return "pick";
+    case BonusGameKind::Mill: return "mill";
+    case BonusGameKind::Graves: return "graves";
+    case BonusGameKind::SevensAward: return "sevens-award";
     }
     return "?";
 }
@@ -349,14 +353,10 @@ EgyptTreasureBonusSetting BonusDefinition::PickSettingsFor(int bonusSymbols)
 CSLFBonusGameSettings BonusDefinition::MillSettingsFor(int bonusSymbols)
 {
     switch (std::min(bonusSymbols, 5)) {
-    case 3:
-        return { 3, 0, 5 };
-    case 4:
-        return { 4, 0, 7 };
-    case 5:
-        return { 5, 0, 10 };
-    default:
-        return CSLFBonusGameSettings::Zero();
+    case 3: return { 3, 0, 5 };
+    case 4: return { 4, 0, 7 };
+    case 5: return { 5, 0, 10 };
+    default: return CSLFBonusGameSettings::Zero();
     }
 }
 

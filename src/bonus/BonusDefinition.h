@@ -3,10 +3,10 @@
 #include "bonus/BonusRandomSettings.h"
 #include "bonus/CSCSBonusGameSettings.h"
 #include "bonus/CSLFBGRewardTypes.h"
+#include "bonus/CSLFBonusGameSettings.h"
 #include "bonus/CSSwitch.h"
 #include "bonus/CSZLBGRewardTypes.h"
 #include "bonus/EgyptTreasureBonusSetting.h"
-#include "bonus/CSLFBonusGameSettings.h"
 #include "engine/core/Result.h"
 #include "slots/engine/CSAnimationData.h"
 

@@ -66,10 +66,12 @@ void BonusGame::OnEnable()
     engine::Handle<BonusGame> self(this);
     for (auto const& handle : bonusObjects)
         if (auto* object = handle.Get())
-            _picks.push_back(object->ValueChangedEvent.Subscribe([self](BonusRewardPtr reward) {
-                if (auto* bonus = self.Get())
-                    bonus->ValueChanged(std::move(reward));
-            }, this));
+            _picks.push_back(object->ValueChangedEvent.Subscribe(
+                [self](BonusRewardPtr reward) {
+                    if (auto* bonus = self.Get())
+                        bonus->ValueChanged(std::move(reward));
+                },
+                this));
 }
 
 void BonusGame::OnDisable() { _picks.clear(); }
@@ -224,17 +226,10 @@ void BonusGame::ValueChanged(BonusRewardPtr rewardType)
     if (rewardType) {
         double const value = rewardType->reward();
         switch (rewardType->Type()) {
-        case BonusRewardType::Multiplier:
-            SetMultiplier(_mulitplier + static_cast<int>(std::trunc(value)));
-            break;
-        case BonusRewardType::FreeSpins:
-            SetFreeSpins(_freeSpins + value);
-            break;
-        case BonusRewardType::Coins:
-            SetCoins(coins() + value);
-            break;
-        case BonusRewardType::Stop:
-            break;
+        case BonusRewardType::Multiplier: SetMultiplier(_mulitplier + static_cast<int>(std::trunc(value))); break;
+        case BonusRewardType::FreeSpins: SetFreeSpins(_freeSpins + value); break;
+        case BonusRewardType::Coins: SetCoins(coins() + value); break;
+        case BonusRewardType::Stop: break;
         }
     }
     SetSelect(_select - 1);
@@ -245,10 +240,12 @@ void BonusGame::GameOver()
     SetEnable(false);
     engine::Handle<BonusGame> self(this);
     GetWorld().Timers().Cancel(_alarmId);
-    _alarmId = GetWorld().Timers().After(1.0f, [self] {
-        if (auto* bonus = self.Get())
-            bonus->ShowAlarm();
-    }, { this });
+    _alarmId = GetWorld().Timers().After(1.0f,
+        [self] {
+            if (auto* bonus = self.Get())
+                bonus->ShowAlarm();
+        },
+        { this });
 }
 
 void BonusGame::ShowAlarm()

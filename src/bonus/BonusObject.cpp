@@ -15,10 +15,12 @@ void BonusObject::Awake()
         return;
     }
     engine::Handle<BonusObject> self(this);
-    _toggleChanged = toggle->onValueChanged.Subscribe([self](bool on) {
-        if (auto* object = self.Get())
-            object->OnToggle(on);
-    }, this);
+    _toggleChanged = toggle->onValueChanged.Subscribe(
+        [self](bool on) {
+            if (auto* object = self.Get())
+                object->OnToggle(on);
+        },
+        this);
 }
 
 bool BonusObject::Interactable() const

@@ -27,16 +27,18 @@ void BonusSymbolEntry::Listen()
     if (!controller)
         return;
     engine::Handle<BonusSymbolEntry> self(this);
-    _lines = controller->linesFound.Subscribe([self](PaylineList const& lines, bool freeGame) {
-        auto* entry = self.Get();
-        if (!entry || freeGame)
-            return;
-        for (auto const& line : lines)
-            if (line && !line->line && line->type == CSSymbolType::Symbol_Bonus) {
-                entry->Open(line->count());
+    _lines = controller->linesFound.Subscribe(
+        [self](PaylineList const& lines, bool freeGame) {
+            auto* entry = self.Get();
+            if (!entry || freeGame)
                 return;
-            }
-    }, this);
+            for (auto const& line : lines)
+                if (line && !line->line && line->type == CSSymbolType::Symbol_Bonus) {
+                    entry->Open(line->count());
+                    return;
+                }
+        },
+        this);
 }
 
 void BonusSymbolEntry::OnDisable() { _lines.Reset(); }

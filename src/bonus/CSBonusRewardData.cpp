@@ -35,10 +35,7 @@ CSAnimationData const& NoAnimation()
 
 bool IBonusRewardData::Equals(IBonusRewardData const& other) const { return Type() == other.Type() && reward() == other.reward(); }
 
-size_t IBonusRewardData::Hash() const
-{
-    return std::hash<int32_t> {}(static_cast<int32_t>(Type())) + std::hash<double> {}(reward());
-}
+size_t IBonusRewardData::Hash() const { return std::hash<int32_t> {}(static_cast<int32_t>(Type())) + std::hash<double> {}(reward()); }
 
 // --- CSBonusRewardData -----------------------------------------------------------------------
 

@@ -41,10 +41,12 @@ void CSLFBonusGame::Awake()
     }
     if (auto* wheel = mill.Get()) {
         engine::Handle<CSLFBonusGame> self(this);
-        _turnEnded = wheel->RotatetionEnded.Subscribe([self](std::vector<CSLFBGReward*> const& list) {
-            if (auto* game = self.Get())
-                game->RotationEnded(list);
-        }, this);
+        _turnEnded = wheel->RotatetionEnded.Subscribe(
+            [self](std::vector<CSLFBGReward*> const& list) {
+                if (auto* game = self.Get())
+                    game->RotationEnded(list);
+            },
+            this);
     } else {
         LOG_ERROR("The mill game ", Owner().Path(), " has no mill");
     }
@@ -150,39 +152,17 @@ void CSLFBonusGame::RotationStart()
 void CSLFBonusGame::Apply(CSLFBGRewardTypes type)
 {
     switch (type) {
-    case CSLFBGRewardTypes::Coins_500:
-        SetCoins(_coins + 500);
-        break;
-    case CSLFBGRewardTypes::Coins_1000:
-        SetCoins(_coins + 1000);
-        break;
-    case CSLFBGRewardTypes::Coins_2000:
-        SetCoins(_coins + 2000);
-        break;
-    case CSLFBGRewardTypes::Coins_3000:
-        SetCoins(_coins + 3000);
-        break;
-    case CSLFBGRewardTypes::FreeSpins_2:
-        SetFreeSpins(_freeSpins + 2);
-        break;
-    case CSLFBGRewardTypes::FreeSpins_5:
-        SetFreeSpins(_freeSpins + 5);
-        break;
-    case CSLFBGRewardTypes::FreeSpins_10:
-        SetFreeSpins(_freeSpins + 10);
-        break;
-    case CSLFBGRewardTypes::Multiplier_1:
-        SetMulitplier(_mulitplier + 1);
-        break;
-    case CSLFBGRewardTypes::Multiplier_2:
-        SetMulitplier(_mulitplier + 2);
-        break;
-    case CSLFBGRewardTypes::MillSpins_1:
-        SetMillSpins(_millSpins + 1);
-        break;
-    case CSLFBGRewardTypes::MillArrow_1:
-        SetMillArrows(_millArrows + 1);
-        break;
+    case CSLFBGRewardTypes::Coins_500: SetCoins(_coins + 500); break;
+    case CSLFBGRewardTypes::Coins_1000: SetCoins(_coins + 1000); break;
+    case CSLFBGRewardTypes::Coins_2000: SetCoins(_coins + 2000); break;
+    case CSLFBGRewardTypes::Coins_3000: SetCoins(_coins + 3000); break;
+    case CSLFBGRewardTypes::FreeSpins_2: SetFreeSpins(_freeSpins + 2); break;
+    case CSLFBGRewardTypes::FreeSpins_5: SetFreeSpins(_freeSpins + 5); break;
+    case CSLFBGRewardTypes::FreeSpins_10: SetFreeSpins(_freeSpins + 10); break;
+    case CSLFBGRewardTypes::Multiplier_1: SetMulitplier(_mulitplier + 1); break;
+    case CSLFBGRewardTypes::Multiplier_2: SetMulitplier(_mulitplier + 2); break;
+    case CSLFBGRewardTypes::MillSpins_1: SetMillSpins(_millSpins + 1); break;
+    case CSLFBGRewardTypes::MillArrow_1: SetMillArrows(_millArrows + 1); break;
     case CSLFBGRewardTypes::ExpandWild:
         SetExpandWild(true);
         if (auto* manager = CSGameManager::Instance())
@@ -203,17 +183,19 @@ void CSLFBonusGame::RotationEnded(std::vector<CSLFBGReward*> const& list)
         return;
     engine::Handle<CSLFBonusGame> self(this);
     GetWorld().Timers().Cancel(_endId);
-    _endId = GetWorld().Timers().After(1.0f, [self] {
-        auto* game = self.Get();
-        if (!game)
-            return;
-        game->_endId = {};
-        game->Disappear(nullptr);
-        if (auto* window = game->alert.Get())
-            window->Appear(nullptr);
-        else
-            LOG_ERROR("The mill game ", game->Owner().Path(), " has no result window; its totals are lost");
-    }, { this });
+    _endId = GetWorld().Timers().After(1.0f,
+        [self] {
+            auto* game = self.Get();
+            if (!game)
+                return;
+            game->_endId = {};
+            game->Disappear(nullptr);
+            if (auto* window = game->alert.Get())
+                window->Appear(nullptr);
+            else
+                LOG_ERROR("The mill game ", game->Owner().Path(), " has no result window; its totals are lost");
+        },
+        { this });
 }
 
 void CSLFBonusGame::Disappear(std::function<void()> callback)

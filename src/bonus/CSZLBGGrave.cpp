@@ -15,10 +15,12 @@ void CSZLBGGrave::Awake()
         return;
     }
     engine::Handle<CSZLBGGrave> self(this);
-    _toggleChanged = toggle->onValueChanged.Subscribe([self](bool on) {
-        if (auto* grave = self.Get())
-            grave->OnToggle(on);
-    }, this);
+    _toggleChanged = toggle->onValueChanged.Subscribe(
+        [self](bool on) {
+            if (auto* grave = self.Get())
+                grave->OnToggle(on);
+        },
+        this);
 }
 
 bool CSZLBGGrave::interactable() const

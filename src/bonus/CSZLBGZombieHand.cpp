@@ -65,8 +65,10 @@ void CSZLBGZombieHand::SetAppear(bool value)
         _animationId = CSUtilities::AnimateWithFrames(*image, animationData, 1, true);
     engine::Handle<CSZLBGZombieHand> self(this);
     world.Timers().Cancel(_removeId);
-    _removeId = world.Timers().After(animationData.duration, [self] {
-        if (auto* hand = self.Get())
-            hand->GetWorld().Destroy(&hand->Owner());
-    }, { this });
+    _removeId = world.Timers().After(animationData.duration,
+        [self] {
+            if (auto* hand = self.Get())
+                hand->GetWorld().Destroy(&hand->Owner());
+        },
+        { this });
 }

@@ -26,10 +26,12 @@ void CSZLBonusGame::OnEnable()
     engine::Handle<CSZLBonusGame> self(this);
     for (auto const& handle : graves)
         if (auto* grave = handle.Get())
-            _opens.push_back(grave->ValueChangedEvent.Subscribe([self](CSZLBGRewardTypes type) {
-                if (auto* gravesGame = self.Get())
-                    gravesGame->ValueChanged(type);
-            }, this));
+            _opens.push_back(grave->ValueChangedEvent.Subscribe(
+                [self](CSZLBGRewardTypes type) {
+                    if (auto* gravesGame = self.Get())
+                        gravesGame->ValueChanged(type);
+                },
+                this));
 }
 
 void CSZLBonusGame::OnDisable() { _opens.clear(); }
@@ -92,30 +94,14 @@ void CSZLBonusGame::ValueChanged(CSZLBGRewardTypes rewardType)
     if (_select <= 0)
         return;
     switch (rewardType) {
-    case CSZLBGRewardTypes::Coins_500:
-        coins += 500;
-        break;
-    case CSZLBGRewardTypes::Coins_1000:
-        coins += 1000;
-        break;
-    case CSZLBGRewardTypes::Coins_2000:
-        coins += 2000;
-        break;
-    case CSZLBGRewardTypes::FreeSpins_3:
-        freeSpins += 3;
-        break;
-    case CSZLBGRewardTypes::FreeSpins_5:
-        freeSpins += 5;
-        break;
-    case CSZLBGRewardTypes::FreeSpins_8:
-        freeSpins += 8;
-        break;
-    case CSZLBGRewardTypes::Multiplier_1:
-        multiplier += 1;
-        break;
-    case CSZLBGRewardTypes::Multiplier_2:
-        multiplier += 2;
-        break;
+    case CSZLBGRewardTypes::Coins_500: coins += 500; break;
+    case CSZLBGRewardTypes::Coins_1000: coins += 1000; break;
+    case CSZLBGRewardTypes::Coins_2000: coins += 2000; break;
+    case CSZLBGRewardTypes::FreeSpins_3: freeSpins += 3; break;
+    case CSZLBGRewardTypes::FreeSpins_5: freeSpins += 5; break;
+    case CSZLBGRewardTypes::FreeSpins_8: freeSpins += 8; break;
+    case CSZLBGRewardTypes::Multiplier_1: multiplier += 1; break;
+    case CSZLBGRewardTypes::Multiplier_2: multiplier += 2; break;
     }
     SetSelect(_select - 1);
 }
@@ -125,10 +111,12 @@ void CSZLBonusGame::GameOver()
     SetEnable(false);
     engine::Handle<CSZLBonusGame> self(this);
     GetWorld().Timers().Cancel(_alarmId);
-    _alarmId = GetWorld().Timers().After(1.0f, [self] {
-        if (auto* gravesGame = self.Get())
-            gravesGame->ShowAlarm();
-    }, { this });
+    _alarmId = GetWorld().Timers().After(1.0f,
+        [self] {
+            if (auto* gravesGame = self.Get())
+                gravesGame->ShowAlarm();
+        },
+        { this });
 }
 
 void CSZLBonusGame::ShowAlarm()

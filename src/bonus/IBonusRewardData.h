@@ -32,8 +32,5 @@ struct BonusRewardHash {
     size_t operator()(BonusRewardPtr const& data) const { return data ? data->Hash() : 0; }
 };
 struct BonusRewardEqual {
-    bool operator()(BonusRewardPtr const& a, BonusRewardPtr const& b) const
-    {
-        return a == b || (a && b && a->Equals(*b));
-    }
+    bool operator()(BonusRewardPtr const& a, BonusRewardPtr const& b) const { return a == b || (a && b && a->Equals(*b)); }
 };

@@ -41,8 +41,9 @@ void CSAnalytics::AutoSpinsOn(int bet, LoadSceneName slot)
 
 void CSAnalytics::AutoSpinsOff(int bet, LoadSceneName slot, CSAutoSpinsInterruptionSource source, int autospinsAmount)
 {
-    Send("autospins_off", { { "bet", bet }, { "current _coins", CurrentCoins() }, { "slot", SceneNameText(slot) },
-                              { "stop _reason", InterruptionSourceName(source) }, { "autospins _amount", autospinsAmount } });
+    Send("autospins_off",
+        { { "bet", bet }, { "current _coins", CurrentCoins() }, { "slot", SceneNameText(slot) },
+            { "stop _reason", InterruptionSourceName(source) }, { "autospins _amount", autospinsAmount } });
 }
 
 void CSAnalytics::FreeSpinsStart(int bet, int slotSpins)
@@ -58,7 +59,10 @@ void CSAnalytics::StoreOpened(CSStoreOpenSource source)
     Send("store_opened", { { "offer_name", StoreOpenSourceName(source) }, { "level", CurrentLevel() } });
 }
 
-void CSAnalytics::ProductClicked(std::string const& productId) { Send("product_clicked", { { "product_name", productId }, { "level", CurrentLevel() } }); }
+void CSAnalytics::ProductClicked(std::string const& productId)
+{
+    Send("product_clicked", { { "product_name", productId }, { "level", CurrentLevel() } });
+}
 
 std::function<void(double, EarningType)>& CSAnalytics::EarnObserver()
 {
@@ -70,6 +74,7 @@ void CSAnalytics::EarnCoins(double coins, EarningType type)
 {
     if (auto& observer = EarnObserver())
         observer(coins, type);
-    Send("currency_accrual", { { "amount", static_cast<int>(coins) }, { "currency", EarningTypeName(type) },
-                                 { "kind", type == EarningType::Purchases ? "purchased" : "earned" } });
+    Send("currency_accrual",
+        { { "amount", static_cast<int>(coins) }, { "currency", EarningTypeName(type) },
+            { "kind", type == EarningType::Purchases ? "purchased" : "earned" } });
 }

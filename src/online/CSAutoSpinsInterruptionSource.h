@@ -3,7 +3,16 @@
 #include <string_view>
 
 // Why auto spin stopped; reported to analytics by name.
-enum class CSAutoSpinsInterruptionSource { SpinButton = 0, FreeSpins = 1, BonusGame = 2, Gamble = 3, OutOfMoney = 4, BigWin = 5, Alert = 6, Other = 7 };
+enum class CSAutoSpinsInterruptionSource {
+    SpinButton = 0,
+    FreeSpins = 1,
+    BonusGame = 2,
+    Gamble = 3,
+    OutOfMoney = 4,
+    BigWin = 5,
+    Alert = 6,
+    Other = 7
+};
 
 constexpr std::string_view InterruptionSourceName(CSAutoSpinsInterruptionSource source)
 {

@@ -5,9 +5,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/time/Scheduler.h"
+#include "online/CSGameBackData.h"
 #include "player/CSGameManager.h"
 #include "player/CSGameSettings.h"
-#include "online/CSGameBackData.h"
 
 #include <cstdio>
 
@@ -42,10 +42,12 @@ void CSGameDataAnalytics::Start()
         if (reset)
             Reset();
         engine::Handle<CSGameDataAnalytics> self(this);
-        _autoSpinLoop = GetWorld().Timers().Every(5.0f, [self] {
-            if (auto* me = self.Get())
-                me->StartAutoSpin();
-        }, { this });
+        _autoSpinLoop = GetWorld().Timers().Every(5.0f,
+            [self] {
+                if (auto* me = self.Get())
+                    me->StartAutoSpin();
+            },
+            { this });
     }
 }
 
@@ -88,7 +90,8 @@ void CSGameDataAnalytics::CalculateRTP()
     Save();
     char line[512];
     std::snprintf(line, sizeof line,
-        "<color=red>RTP: %g, RTP WITH Bonus: %g Lose Coins %g, Win Coins %g,Win Bonus coins %g Spin Count %d, Free Spins %d, WIN COINS WITHOUT FORMATED %g </color>",
+        "<color=red>RTP: %g, RTP WITH Bonus: %g Lose Coins %g, Win Coins %g,Win Bonus coins %g Spin Count %d, Free Spins %d, WIN COINS "
+        "WITHOUT FORMATED %g </color>",
         analytics.rtp, analytics.rtpWithBonus, analytics.loseCoins, analytics.winCoinsFormated, analytics.bonusCoinsWinFormated,
         analytics.spinCount, analytics.freeSpinCount, analytics.winCoins);
     LOG_INFO(line);

@@ -20,12 +20,14 @@ void FirebaseManager::Start()
     if (Instance() != this)
         return;
     engine::Handle<FirebaseManager> self(this);
-    GetWorld().Timers().After(initialiseDelay, [self] {
-        if (auto* firebase = self.Get()) {
-            firebase->isInitialize = true;
-            LOG_INFO("Remote configuration and analytics ready (offline)");
-        }
-    }, { this, true });
+    GetWorld().Timers().After(initialiseDelay,
+        [self] {
+            if (auto* firebase = self.Get()) {
+                firebase->isInitialize = true;
+                LOG_INFO("Remote configuration and analytics ready (offline)");
+            }
+        },
+        { this, true });
 }
 
 void FirebaseManager::GetRemoteConfig(std::function<void()> onComplete)

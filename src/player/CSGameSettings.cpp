@@ -206,10 +206,7 @@ void CSGameSettings::SaveCoinsToList(double coinsEarned, EarningType type)
 
 // ---- the save file ------------------------------------------------------------------------
 
-std::string CSGameSettings::FilePathIn(const std::filesystem::path& directory)
-{
-    return (directory / kFileName).string();
-}
+std::string CSGameSettings::FilePathIn(const std::filesystem::path& directory) { return (directory / kFileName).string(); }
 
 std::string CSGameSettings::FilePath() const { return FilePathIn(GetWorld().DataDirectory()); }
 
@@ -244,8 +241,7 @@ void CSGameSettings::Load()
         } else {
             auto const kept = SaveFile::KeepUnreadable(path, CSTime::UtcNow());
             LOG_ERROR("The save cannot be read (", record.GetError().message, "); ",
-                kept.IsOk() ? "kept as " + kept.Value() : "it could not be kept: " + kept.GetError().message,
-                "; starting a new player");
+                kept.IsOk() ? "kept as " + kept.Value() : "it could not be kept: " + kept.GetError().message, "; starting a new player");
             Reset();
         }
     } else {

@@ -176,8 +176,8 @@ int CSUtilities::FrameIndex(float t, size_t frameCount, bool reverse)
     return static_cast<int>(progress * static_cast<float>(frameCount - 1));
 }
 
-engine::TaskId CSUtilities::AnimateWithFrames(engine::Image& image, const std::vector<std::string>& frames, float duration,
-    float multiplier, bool reverse)
+engine::TaskId CSUtilities::AnimateWithFrames(
+    engine::Image& image, const std::vector<std::string>& frames, float duration, float multiplier, bool reverse)
 {
     engine::Handle<engine::Image> handle(&image);
     return image.GetWorld()

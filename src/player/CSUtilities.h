@@ -23,8 +23,8 @@ inline constexpr int kEnumValueCount = 0;
 class CSUtilities {
 public:
     static constexpr double kFormatThreshold = 1000;
-    static constexpr std::array<std::string_view, 23> kSuffixes { "", "K", "M", "B", "T", "q", "Q", "s", "S", "o", "n", "d", "U",
-        "D", "Qt", "Qd", "Sd", "St", "O", "N", "v", "c", "inf" };
+    static constexpr std::array<std::string_view, 23> kSuffixes { "", "K", "M", "B", "T", "q", "Q", "s", "S", "o", "n", "d", "U", "D", "Qt",
+        "Qd", "Sd", "St", "O", "N", "v", "c", "inf" };
 
     // 1.5K, 2M, 1,000K; up to 1000 the plain number.
     static std::string FormatNumber(double value);
@@ -54,8 +54,8 @@ public:
 
     // Plays sprite frames on a picture over duration × multiplier seconds; the picture
     // changes only when the frame index does. The tween ends with the picture.
-    static engine::TaskId AnimateWithFrames(engine::Image& image, const std::vector<std::string>& frames, float duration,
-        float multiplier, bool reverse);
+    static engine::TaskId AnimateWithFrames(
+        engine::Image& image, const std::vector<std::string>& frames, float duration, float multiplier, bool reverse);
     // Any animation record with `frames` (sprite names) and `duration`.
     template<typename Animation>
     static engine::TaskId AnimateWithFrames(engine::Image& image, const Animation& animation, float multiplier, bool reverse)
@@ -65,10 +65,7 @@ public:
     // The frame shown at progress t in [0, 1].
     static int FrameIndex(float t, size_t frameCount, bool reverse);
 
-    static float CalculateDuration(engine::Vec3 start, engine::Vec3 end, float speed)
-    {
-        return engine::Vec3::Distance(start, end) / speed;
-    }
+    static float CalculateDuration(engine::Vec3 start, engine::Vec3 end, float speed) { return engine::Vec3::Distance(start, end) / speed; }
 
     // A uniformly drawn value of the enumeration, never its first one.
     template<typename T>

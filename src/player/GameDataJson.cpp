@@ -89,7 +89,11 @@ OrderedJson Stats(const GameDataAnalytics& a)
 // The members of one JSON object, each taken once; what is left over is an unknown key.
 class Members {
 public:
-    Members(const Json& object, std::string path) : _object(object), _path(std::move(path)) { }
+    Members(const Json& object, std::string path)
+        : _object(object)
+        , _path(std::move(path))
+    {
+    }
 
     const Json* Take(std::string_view key)
     {
@@ -346,7 +350,8 @@ Result<SaveDataWithId<bool>> ReadOfferFlags(const Json& v, const std::string& pa
     TRY(ObjectAt(v, path));
     Members m(v, path);
     TRY_VOID(Field(m, "defaultValue", flags.defaultValue, ReadBool));
-    TRY_VOID(MapField(m, "data", flags.data, [](const Json& value, const std::string& p, const std::string&) { return ReadBool(value, p); }));
+    TRY_VOID(
+        MapField(m, "data", flags.data, [](const Json& value, const std::string& p, const std::string&) { return ReadBool(value, p); }));
     TRY_VOID(m.Finish());
     return flags;
 }
@@ -509,8 +514,8 @@ Result<TimeSpan> GameDataJson::ParseSpan(std::string_view text)
     }
     if (hours > 23 || minutes > 59 || seconds > 59 || days > 10'675'199)
         return bad();
-    uint64_t const ticks = days * TimeSpan::kTicksPerDay + hours * TimeSpan::kTicksPerHour + minutes * TimeSpan::kTicksPerMinute
-        + seconds * TimeSpan::kTicksPerSecond + fraction;
+    uint64_t const ticks = days * TimeSpan::kTicksPerDay + hours * TimeSpan::kTicksPerHour + minutes * TimeSpan::kTicksPerMinute +
+        seconds * TimeSpan::kTicksPerSecond + fraction;
     uint64_t const limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
     if (ticks > limit)
         return bad();

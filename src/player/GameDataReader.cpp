@@ -19,7 +19,12 @@ using nrbf::Value;
 namespace names = savenames;
 
 constexpr std::string_view kGameClasses[] = {
-    "CSGameData", "CSTimerData", "GameDataAnalytics", "ProductPurchaseCountSaveData", "DailyQuestsSaveData", "QuestTier",
+    "CSGameData",
+    "CSTimerData",
+    "GameDataAnalytics",
+    "ProductPurchaseCountSaveData",
+    "DailyQuestsSaveData",
+    "QuestTier",
 };
 
 bool IsSaveClass(std::string_view name, std::optional<std::string_view> library)
@@ -73,8 +78,8 @@ bool MemberNameIs(std::string_view stored, std::string_view wanted)
     if (SameName(stored, wanted))
         return true;
     constexpr std::string_view kSuffix = ">k__BackingField";
-    return stored.size() == wanted.size() + kSuffix.size() + 1 && stored.front() == '<' && stored.ends_with(kSuffix)
-        && stored.substr(1, wanted.size()) == wanted;
+    return stored.size() == wanted.size() + kSuffix.size() + 1 && stored.front() == '<' && stored.ends_with(kSuffix) &&
+        stored.substr(1, wanted.size()) == wanted;
 }
 
 std::string Describe(const Graph& g, const Value& v)
@@ -144,7 +149,9 @@ constexpr FieldBinding<ProductPurchaseCountSaveData> kProductFields[] = {
 class Mapper {
 public:
     explicit Mapper(const Graph& graph)
-        : _g(graph), _classes(graph.classes.size()), _hitPool(graph.memberNames.size() + 2 * graph.classes.size())
+        : _g(graph)
+        , _classes(graph.classes.size())
+        , _hitPool(graph.memberNames.size() + 2 * graph.classes.size())
     {
         // Each class gets room for as many lookups as it has members, and two more.
         for (size_t c = 0; c < graph.classes.size(); ++c) {
@@ -182,7 +189,11 @@ private:
     class Fields {
     public:
         Fields(Mapper& mapper, const Object& o, std::string_view path)
-            : _g(mapper._g), _o(o), _info(mapper._g.ClassOf(o)), _layout(mapper._classes[o.classIndex].layout), _path(path)
+            : _g(mapper._g)
+            , _o(o)
+            , _info(mapper._g.ClassOf(o))
+            , _layout(mapper._classes[o.classIndex].layout)
+            , _path(path)
         {
         }
 
@@ -251,8 +262,8 @@ private:
                 if (MemberNameIs(_g.MemberName(info, i), bindings[f].name)) {
                     nrbf::MemberType const& type = _g.memberTypes[info.firstMember + i];
                     plan.index[f] = i;
-                    plan.declared[f] = bindings[f].primitive != PrimitiveType::None && type.type == nrbf::BinaryType::Primitive
-                        && type.primitive == bindings[f].primitive;
+                    plan.declared[f] = bindings[f].primitive != PrimitiveType::None && type.type == nrbf::BinaryType::Primitive &&
+                        type.primitive == bindings[f].primitive;
                     break;
                 }
         }
@@ -285,7 +296,8 @@ private:
         return {};
     }
 
-    [[gnu::cold]] [[gnu::noinline]] Error WrongField(std::string_view path, std::string_view member, PrimitiveType expected, const Value& v) const
+    [[gnu::cold]] [[gnu::noinline]] Error WrongField(
+        std::string_view path, std::string_view member, PrimitiveType expected, const Value& v) const
     {
         return Fail(path, member, "expected " + std::string(nrbf::PrimitiveTypeName(expected)) + ", found " + Describe(_g, v));
     }
@@ -315,8 +327,8 @@ private:
 
     // Objects of one class are checked against one expected name once; after that a class
     // object passes here without a call.
-    [[gnu::always_inline]] Result<const Object*> ClassObject(const Value& v, std::string_view path, std::string_view member,
-        std::string_view className, bool prefix, bool nullable)
+    [[gnu::always_inline]] Result<const Object*> ClassObject(
+        const Value& v, std::string_view path, std::string_view member, std::string_view className, bool prefix, bool nullable)
     {
         Object const* o = Target(v);
         if (o && o->kind == Object::Kind::Class && _classes[o->classIndex].checkedAs == className.data())
@@ -324,8 +336,8 @@ private:
         return CheckClassObject(v, path, member, className, prefix, nullable);
     }
 
-    [[gnu::noinline]] Result<const Object*> CheckClassObject(const Value& v, std::string_view path, std::string_view member,
-        std::string_view className, bool prefix, bool nullable)
+    [[gnu::noinline]] Result<const Object*> CheckClassObject(
+        const Value& v, std::string_view path, std::string_view member, std::string_view className, bool prefix, bool nullable)
     {
         Object const* o = Target(v);
         if (!o) {
@@ -369,13 +381,34 @@ private:
         return {};
     }
 
-    Result<void> Get(Fields& f, std::string_view member, bool& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Boolean, out); }
-    Result<void> Get(Fields& f, std::string_view member, int32_t& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Int32, out); }
-    Result<void> Get(Fields& f, std::string_view member, uint32_t& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::UInt32, out); }
-    Result<void> Get(Fields& f, std::string_view member, float& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Single, out); }
-    Result<void> Get(Fields& f, std::string_view member, double& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Double, out); }
-    Result<void> Get(Fields& f, std::string_view member, DateTime& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::DateTime, out); }
-    Result<void> Get(Fields& f, std::string_view member, TimeSpan& out) { return Primitive(f.Find(member), f.Path(), member, PrimitiveType::TimeSpan, out); }
+    Result<void> Get(Fields& f, std::string_view member, bool& out)
+    {
+        return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Boolean, out);
+    }
+    Result<void> Get(Fields& f, std::string_view member, int32_t& out)
+    {
+        return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Int32, out);
+    }
+    Result<void> Get(Fields& f, std::string_view member, uint32_t& out)
+    {
+        return Primitive(f.Find(member), f.Path(), member, PrimitiveType::UInt32, out);
+    }
+    Result<void> Get(Fields& f, std::string_view member, float& out)
+    {
+        return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Single, out);
+    }
+    Result<void> Get(Fields& f, std::string_view member, double& out)
+    {
+        return Primitive(f.Find(member), f.Path(), member, PrimitiveType::Double, out);
+    }
+    Result<void> Get(Fields& f, std::string_view member, DateTime& out)
+    {
+        return Primitive(f.Find(member), f.Path(), member, PrimitiveType::DateTime, out);
+    }
+    Result<void> Get(Fields& f, std::string_view member, TimeSpan& out)
+    {
+        return Primitive(f.Find(member), f.Path(), member, PrimitiveType::TimeSpan, out);
+    }
 
     // The text of a string value, kept in the graph; nullptr for null.
     [[gnu::always_inline]] Result<const std::string_view*> Text(const Value& v, std::string_view path, std::string_view member)
@@ -465,8 +498,7 @@ private:
     }
 
     template<typename T>
-    static Result<void> Insert(std::map<std::string, T>& map, std::string_view key, T value, std::string_view path,
-        std::string_view member)
+    static Result<void> Insert(std::map<std::string, T>& map, std::string_view key, T value, std::string_view path, std::string_view member)
     {
         // Saves list keys in order, so the end is nearly always the place.
         size_t const before = map.size();
@@ -479,8 +511,8 @@ private:
     // Reads a map entry through `read` straight into its place in the map. A repeated key is
     // read aside first, so that a bad value is still the reason given before the repetition.
     template<typename T, typename Read>
-    static Result<void> Entry(std::map<std::string, T>& map, std::string_view key, std::string_view path, std::string_view member,
-        Read&& read)
+    static Result<void> Entry(
+        std::map<std::string, T>& map, std::string_view key, std::string_view path, std::string_view member, Read&& read)
     {
         // Saves list keys in order, so the end is nearly always the place.
         size_t const before = map.size();

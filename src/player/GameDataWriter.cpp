@@ -20,7 +20,10 @@ constexpr int32_t kLibraryId = 2;
 
 constexpr MemberSpec Prim(std::string_view name, PrimitiveType type) { return { name, BinaryType::Primitive, type }; }
 constexpr MemberSpec Str(std::string_view name) { return { name, BinaryType::String }; }
-constexpr MemberSpec Sys(std::string_view name, std::string_view type) { return { name, BinaryType::SystemClass, PrimitiveType::None, type }; }
+constexpr MemberSpec Sys(std::string_view name, std::string_view type)
+{
+    return { name, BinaryType::SystemClass, PrimitiveType::None, type };
+}
 constexpr MemberSpec Game(std::string_view name, std::string_view type)
 {
     return { name, BinaryType::Class, PrimitiveType::None, type, kLibraryId };
@@ -94,22 +97,19 @@ constexpr ClassShape kAnalytics { "GameDataAnalytics", kLibraryId, kAnalyticsMem
 constexpr MemberSpec kProductMembers[] = { Str("ProductID"), Prim("PurchaseCount", PrimitiveType::Int32) };
 constexpr ClassShape kProduct { "ProductPurchaseCountSaveData", kLibraryId, kProductMembers };
 
-constexpr MemberSpec kProductListMembers[] = {
-    Game("_items", names::kProductArray), Prim("_size", PrimitiveType::Int32), Prim("_version", PrimitiveType::Int32)
-};
+constexpr MemberSpec kProductListMembers[] = { Game("_items", names::kProductArray), Prim("_size", PrimitiveType::Int32),
+    Prim("_version", PrimitiveType::Int32) };
 constexpr ClassShape kProductList { names::kProductList, 0, kProductListMembers };
 
 constexpr MemberSpec kOfferFlagsMembers[] = { Prim("defaultValue", PrimitiveType::Boolean), Sys("data", names::kFlagsMap) };
 constexpr ClassShape kOfferFlags { names::kOfferFlags, kLibraryId, kOfferFlagsMembers };
 
-constexpr MemberSpec kDailyQuestsMembers[] = {
-    Prim("CreateDate", PrimitiveType::DateTime), Sys("QuestJsons", names::kQuestList), Game("CurrentTier", "QuestTier")
-};
+constexpr MemberSpec kDailyQuestsMembers[] = { Prim("CreateDate", PrimitiveType::DateTime), Sys("QuestJsons", names::kQuestList),
+    Game("CurrentTier", "QuestTier") };
 constexpr ClassShape kDailyQuests { "DailyQuestsSaveData", kLibraryId, kDailyQuestsMembers };
 
-constexpr MemberSpec kQuestListMembers[] = {
-    Sys("_items", names::kQuestPairs), Prim("_size", PrimitiveType::Int32), Prim("_version", PrimitiveType::Int32)
-};
+constexpr MemberSpec kQuestListMembers[] = { Sys("_items", names::kQuestPairs), Prim("_size", PrimitiveType::Int32),
+    Prim("_version", PrimitiveType::Int32) };
 constexpr ClassShape kQuestList { names::kQuestList, 0, kQuestListMembers };
 
 constexpr MemberSpec kQuestPairMembers[] = { Game("key", "QuestTier"), Str("value") };
@@ -131,8 +131,8 @@ struct MapKind {
     ClassShape pair;
 
     MapKind(std::string_view mapName, std::string_view pairName, std::string_view pairsName, MemberSpec value)
-        : members { Prim("Version", PrimitiveType::Int32), Sys("Comparer", names::kStringComparer),
-            Prim("HashSize", PrimitiveType::Int32), Sys("KeyValuePairs", pairsName) }
+        : members { Prim("Version", PrimitiveType::Int32), Sys("Comparer", names::kStringComparer), Prim("HashSize", PrimitiveType::Int32),
+            Sys("KeyValuePairs", pairsName) }
         , pairMembers { Str("key"), value }
         , empty { mapName, 0, std::span<const MemberSpec>(members, 3) }
         , full { mapName, 0, std::span<const MemberSpec>(members, 4) }
@@ -151,8 +151,8 @@ const MapKind kFlagsMap { names::kFlagsMap, names::kFlagsPair, names::kFlagsPair
 // The bucket count the platform's map reaches after `count` additions from empty.
 int32_t HashSize(size_t count)
 {
-    constexpr int32_t kSizes[] = { 3, 7, 17, 37, 89, 197, 431, 919, 1931, 4049, 8419, 17519, 36353, 75431, 156437,
-        324449, 672827, 1395263, 2893249, 5999471 };
+    constexpr int32_t kSizes[] = { 3, 7, 17, 37, 89, 197, 431, 919, 1931, 4049, 8419, 17519, 36353, 75431, 156437, 324449, 672827, 1395263,
+        2893249, 5999471 };
     if (count == 0)
         return 0;
     for (int32_t size : kSizes)
@@ -175,7 +175,10 @@ int32_t ListCapacity(size_t count)
 // Ids of the strings written so far, by text: open addressing, grown at half load.
 class StringIds {
 public:
-    StringIds() : _slots(128) { }
+    StringIds()
+        : _slots(128)
+    {
+    }
 
     // The id of an earlier equal text, or 0 after remembering `id` for this one.
     int32_t FindOrAdd(std::string_view text, int32_t id)
@@ -226,7 +229,11 @@ private:
 
 class GraphWriter {
 public:
-    explicit GraphWriter(std::string& out) : _w(out) { _queue.reserve(64); }
+    explicit GraphWriter(std::string& out)
+        : _w(out)
+    {
+        _queue.reserve(64);
+    }
 
     void Write(const CSGameData& data)
     {
@@ -242,8 +249,24 @@ public:
 
 private:
     enum class Kind {
-        TimersMap, AnalyticsMap, CoinsMap, FlagsMap, Comparer, TimersPairs, AnalyticsPairs, CoinsPairs, FlagsPairs,
-        Timer, Analytics, ProductList, ProductArray, Product, OfferFlags, DailyQuests, QuestList, QuestPairs,
+        TimersMap,
+        AnalyticsMap,
+        CoinsMap,
+        FlagsMap,
+        Comparer,
+        TimersPairs,
+        AnalyticsPairs,
+        CoinsPairs,
+        FlagsPairs,
+        Timer,
+        Analytics,
+        ProductList,
+        ProductArray,
+        Product,
+        OfferFlags,
+        DailyQuests,
+        QuestList,
+        QuestPairs,
     };
     struct Pending {
         Kind kind;

@@ -17,28 +17,43 @@ inline constexpr std::string_view kGameLibraryShortName = "Assembly-CSharp";
 
 inline constexpr const char* kStringComparer = SLOTS_GENERIC "GenericEqualityComparer`1[" SLOTS_ARG_SYSTEM("System.String") "]";
 
-inline constexpr const char* kTimersMap = SLOTS_GENERIC "Dictionary`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("CSTimerData") "]";
-inline constexpr const char* kTimersPair = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("CSTimerData") "]";
-inline constexpr const char* kTimersPairs = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("CSTimerData") "][]";
+inline constexpr const char* kTimersMap =
+    SLOTS_GENERIC "Dictionary`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("CSTimerData") "]";
+inline constexpr const char* kTimersPair =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("CSTimerData") "]";
+inline constexpr const char* kTimersPairs =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("CSTimerData") "][]";
 
-inline constexpr const char* kAnalyticsMap = SLOTS_GENERIC "Dictionary`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("GameDataAnalytics") "]";
-inline constexpr const char* kAnalyticsPair = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("GameDataAnalytics") "]";
-inline constexpr const char* kAnalyticsPairs = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("GameDataAnalytics") "][]";
+inline constexpr const char* kAnalyticsMap =
+    SLOTS_GENERIC "Dictionary`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("GameDataAnalytics") "]";
+inline constexpr const char* kAnalyticsPair =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("GameDataAnalytics") "]";
+inline constexpr const char* kAnalyticsPairs =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_GAME("GameDataAnalytics") "][]";
 
-inline constexpr const char* kCoinsMap = SLOTS_GENERIC "Dictionary`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Int32") "]";
-inline constexpr const char* kCoinsPair = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Int32") "]";
-inline constexpr const char* kCoinsPairs = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Int32") "][]";
+inline constexpr const char* kCoinsMap =
+    SLOTS_GENERIC "Dictionary`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Int32") "]";
+inline constexpr const char* kCoinsPair =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Int32") "]";
+inline constexpr const char* kCoinsPairs =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Int32") "][]";
 
-inline constexpr const char* kFlagsMap = SLOTS_GENERIC "Dictionary`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Boolean") "]";
-inline constexpr const char* kFlagsPair = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Boolean") "]";
-inline constexpr const char* kFlagsPairs = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Boolean") "][]";
+inline constexpr const char* kFlagsMap =
+    SLOTS_GENERIC "Dictionary`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Boolean") "]";
+inline constexpr const char* kFlagsPair =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Boolean") "]";
+inline constexpr const char* kFlagsPairs =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_SYSTEM("System.String") "," SLOTS_ARG_SYSTEM("System.Boolean") "][]";
 
 inline constexpr const char* kProductList = SLOTS_GENERIC "List`1[" SLOTS_ARG_GAME("ProductPurchaseCountSaveData") "]";
 inline constexpr const char* kProductArray = "ProductPurchaseCountSaveData[]";
 
-inline constexpr const char* kQuestPair = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_GAME("QuestTier") "," SLOTS_ARG_SYSTEM("System.String") "]";
-inline constexpr const char* kQuestPairs = SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_GAME("QuestTier") "," SLOTS_ARG_SYSTEM("System.String") "][]";
-inline constexpr const char* kQuestList = SLOTS_GENERIC "List`1[[" SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_GAME("QuestTier") "," SLOTS_ARG_SYSTEM("System.String") "], " SLOTS_MSCORLIB "]]";
+inline constexpr const char* kQuestPair =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_GAME("QuestTier") "," SLOTS_ARG_SYSTEM("System.String") "]";
+inline constexpr const char* kQuestPairs =
+    SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_GAME("QuestTier") "," SLOTS_ARG_SYSTEM("System.String") "][]";
+inline constexpr const char* kQuestList = SLOTS_GENERIC
+    "List`1[[" SLOTS_GENERIC "KeyValuePair`2[" SLOTS_ARG_GAME("QuestTier") "," SLOTS_ARG_SYSTEM("System.String") "], " SLOTS_MSCORLIB "]]";
 
 inline constexpr const char* kOfferFlags = "SaveDataWithId`1[" SLOTS_ARG_SYSTEM("System.Boolean") "]";
 

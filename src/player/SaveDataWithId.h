@@ -14,8 +14,14 @@ struct SaveDataWithId {
     std::function<void()> onDataChanged;
 
     SaveDataWithId() = default;
-    explicit SaveDataWithId(T defaultFlag) : defaultValue(std::move(defaultFlag)) { }
-    explicit SaveDataWithId(std::map<std::string, T> entries) : data(std::move(entries)) { }
+    explicit SaveDataWithId(T defaultFlag)
+        : defaultValue(std::move(defaultFlag))
+    {
+    }
+    explicit SaveDataWithId(std::map<std::string, T> entries)
+        : data(std::move(entries))
+    {
+    }
 
     T Get(const std::string& id) const
     {

@@ -57,9 +57,9 @@ bool SaveFile::IsMemoryBacked(const std::string& directory)
         lastAnswer = it->second;
         return it->second;
     }
-    struct statfs info {};
-    bool const memory = ::statfs(directory.c_str(), &info) == 0
-        && (static_cast<unsigned long>(info.f_type) == TMPFS_MAGIC || static_cast<unsigned long>(info.f_type) == RAMFS_MAGIC);
+    struct statfs info { };
+    bool const memory = ::statfs(directory.c_str(), &info) == 0 &&
+        (static_cast<unsigned long>(info.f_type) == TMPFS_MAGIC || static_cast<unsigned long>(info.f_type) == RAMFS_MAGIC);
     known.emplace(directory, memory);
     lastDirectory = directory;
     lastAnswer = memory;
@@ -120,7 +120,7 @@ engine::Result<std::string> SaveFile::ReadAll(const std::string& path)
     // A regular file is read straight into a buffer of its size and one byte more: a read that
     // comes back short at that size has met the end, and no further read is needed. Anything
     // else (a pipe, a file that grew meanwhile) is read on until a read returns nothing.
-    struct stat info {};
+    struct stat info { };
     bool const regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     size_t const expected = regular ? static_cast<size_t>(info.st_size) : 0;
     std::string bytes(expected + (regular ? 1 : 16384), '\0');
@@ -168,8 +168,8 @@ engine::Result<std::string> SaveFile::KeepUnreadable(const std::string& path, Da
 {
     char stamp[64];
     auto const date = utcNow.Date();
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", date.year, date.month, date.day, utcNow.Hour(),
-        utcNow.Minute(), utcNow.Second());
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", date.year, date.month, date.day, utcNow.Hour(), utcNow.Minute(),
+        utcNow.Second());
     std::string const base = path + ".unreadable-" + stamp;
     std::string kept = base;
     for (int n = 2; std::filesystem::exists(kept) && n < 1000; ++n)

@@ -14,7 +14,11 @@ class CSQuestManager {
 public:
     class QuestChangeData {
     public:
-        QuestChangeData(QuestType type, double amount) : Type(type), Amount(amount) { }
+        QuestChangeData(QuestType type, double amount)
+            : Type(type)
+            , Amount(amount)
+        {
+        }
         virtual ~QuestChangeData() = default;
 
         QuestType Type;
@@ -24,9 +28,15 @@ public:
     class SymbolQuestChangeData : public QuestChangeData {
     public:
         SymbolQuestChangeData(QuestType type, double amount, CSSymbolType symbolType)
-            : QuestChangeData(type, amount), SymbolType(symbolType) { }
+            : QuestChangeData(type, amount)
+            , SymbolType(symbolType)
+        {
+        }
         SymbolQuestChangeData(double amount, CSSymbolType symbolType)
-            : QuestChangeData(QuestType::Symbol, amount), SymbolType(symbolType) { }
+            : QuestChangeData(QuestType::Symbol, amount)
+            , SymbolType(symbolType)
+        {
+        }
 
         CSSymbolType SymbolType;
     };
@@ -35,7 +45,10 @@ public:
     class SceneDependentQuestChangeData : public QuestChangeData {
     public:
         SceneDependentQuestChangeData(QuestType type, double amount, LoadSceneName sceneName)
-            : QuestChangeData(type, amount), SceneName(sceneName) { }
+            : QuestChangeData(type, amount)
+            , SceneName(sceneName)
+        {
+        }
 
         LoadSceneName SceneName;
     };
@@ -43,7 +56,10 @@ public:
     class SymbolSceneDependentQuestChangeData : public SymbolQuestChangeData {
     public:
         SymbolSceneDependentQuestChangeData(double amount, CSSymbolType symbolType, LoadSceneName sceneName)
-            : SymbolQuestChangeData(amount, symbolType), SceneName(sceneName) { }
+            : SymbolQuestChangeData(amount, symbolType)
+            , SceneName(sceneName)
+        {
+        }
 
         LoadSceneName SceneName;
     };

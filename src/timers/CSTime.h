@@ -16,8 +16,7 @@ public:
         if (auto const& v = Virtual())
             return { v->LocalTicks(), DateTimeKind::Local };
         auto const [seconds, hundredNs, offset] = ReadDevice();
-        return { DateTime::kUnixEpochTicks + (seconds + offset) * TimeSpan::kTicksPerSecond + hundredNs,
-            DateTimeKind::Local };
+        return { DateTime::kUnixEpochTicks + (seconds + offset) * TimeSpan::kTicksPerSecond + hundredNs, DateTimeKind::Local };
     }
 
     static DateTime UtcNow()
@@ -74,7 +73,6 @@ private:
         clock_gettime(CLOCK_REALTIME, &now);
         std::tm local {};
         localtime_r(&now.tv_sec, &local);
-        return { static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec / 100),
-            static_cast<int64_t>(local.tm_gmtoff) };
+        return { static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec / 100), static_cast<int64_t>(local.tm_gmtoff) };
     }
 };

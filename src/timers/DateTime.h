@@ -26,12 +26,12 @@ struct DateTime {
     static constexpr DateTime FromTicks(int64_t value, DateTimeKind k) { return DateTime { value, k }; }
 
     // Calendar fields to ticks; out-of-range fields are the caller's problem (see IsValidDate).
-    static constexpr DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-        DateTimeKind k = DateTimeKind::Local)
+    static constexpr DateTime FromParts(
+        int year, int month, int day, int hour = 0, int minute = 0, int second = 0, DateTimeKind k = DateTimeKind::Local)
     {
         int64_t const days = DaysFromCivil(year, month, day);
-        int64_t const t = days * TimeSpan::kTicksPerDay + hour * TimeSpan::kTicksPerHour
-            + minute * TimeSpan::kTicksPerMinute + second * TimeSpan::kTicksPerSecond;
+        int64_t const t = days * TimeSpan::kTicksPerDay + hour * TimeSpan::kTicksPerHour + minute * TimeSpan::kTicksPerMinute +
+            second * TimeSpan::kTicksPerSecond;
         return { t, k };
     }
 

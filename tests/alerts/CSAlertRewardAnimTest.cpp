@@ -101,16 +101,70 @@ TEST_F(RewardWindowTest, PaysExactlyOnceWhateverIsPressedInWhichOrder)
         double paid;
     };
     std::vector<Case> const cases {
-        { "CollectTwiceQuickly", 1.6, [](auto& w) { w.OnCollect(); w.OnCollect(); }, 1000 },
+        { "CollectTwiceQuickly", 1.6,
+            [](auto& w) {
+                w.OnCollect();
+                w.OnCollect();
+            },
+            1000 },
         { "CollectWhileTheRibbonOpens", 0.2, [](auto& w) { w.OnCollect(); }, 1000 },
-        { "CollectDuringTheCountUp", 0.9, [](auto& w) { w.OnCollect(); EXPECT_EQ(Shown(w), Coins(1000)); }, 1000 },
-        { "CloseWithoutCollectDuringTheCountUp", 0.9, [](auto& w) { w.Disappear(nullptr); w.OnCollect(); }, 1000 },
-        { "DoubleThenCollectBeforeTheAdvertisementEnds", 1.6, [this](auto& w) { w.OnDouble(); w.OnCollect(); ads.Finish(true); }, 1000 },
-        { "DoubleWatchedThenCollectTwice", 1.6, [this](auto& w) { w.OnDouble(); ads.Finish(true); w.OnCollect(); w.OnCollect(); }, 2000 },
-        { "DoubleNotWatchedThenCollect", 1.6, [this](auto& w) { w.OnDouble(); ads.Finish(false); w.OnCollect(); }, 1000 },
-        { "DoubleTwice", 1.6, [this](auto& w) { w.OnDouble(); ads.Finish(true); w.OnDouble(); ads.Finish(true); w.OnCollect(); }, 2000 },
-        { "DoubleDuringTheCountUp", 0.9, [this](auto& w) { w.OnDouble(); ads.Finish(true); w.OnCollect(); }, 2000 },
-        { "CollectThenDouble", 1.6, [this](auto& w) { w.OnCollect(); w.OnDouble(); ads.Finish(true); }, 1000 },
+        { "CollectDuringTheCountUp", 0.9,
+            [](auto& w) {
+                w.OnCollect();
+                EXPECT_EQ(Shown(w), Coins(1000));
+            },
+            1000 },
+        { "CloseWithoutCollectDuringTheCountUp", 0.9,
+            [](auto& w) {
+                w.Disappear(nullptr);
+                w.OnCollect();
+            },
+            1000 },
+        { "DoubleThenCollectBeforeTheAdvertisementEnds", 1.6,
+            [this](auto& w) {
+                w.OnDouble();
+                w.OnCollect();
+                ads.Finish(true);
+            },
+            1000 },
+        { "DoubleWatchedThenCollectTwice", 1.6,
+            [this](auto& w) {
+                w.OnDouble();
+                ads.Finish(true);
+                w.OnCollect();
+                w.OnCollect();
+            },
+            2000 },
+        { "DoubleNotWatchedThenCollect", 1.6,
+            [this](auto& w) {
+                w.OnDouble();
+                ads.Finish(false);
+                w.OnCollect();
+            },
+            1000 },
+        { "DoubleTwice", 1.6,
+            [this](auto& w) {
+                w.OnDouble();
+                ads.Finish(true);
+                w.OnDouble();
+                ads.Finish(true);
+                w.OnCollect();
+            },
+            2000 },
+        { "DoubleDuringTheCountUp", 0.9,
+            [this](auto& w) {
+                w.OnDouble();
+                ads.Finish(true);
+                w.OnCollect();
+            },
+            2000 },
+        { "CollectThenDouble", 1.6,
+            [this](auto& w) {
+                w.OnCollect();
+                w.OnDouble();
+                ads.Finish(true);
+            },
+            1000 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

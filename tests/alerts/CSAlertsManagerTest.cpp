@@ -8,7 +8,11 @@ namespace {
 // A window that records when it shows; Close() removes it like a real window's closing.
 class FakeAlert : public engine::Component, public IAlert {
 public:
-    FakeAlert(std::vector<std::string>& log, std::string name) : _log(log), _name(std::move(name)) { }
+    FakeAlert(std::vector<std::string>& log, std::string name)
+        : _log(log)
+        , _name(std::move(name))
+    {
+    }
     void Show() override { _log.push_back(_name); }
     void Close() { CSAlertsManager::instance()->Remove(this); }
 

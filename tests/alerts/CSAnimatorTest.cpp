@@ -14,18 +14,19 @@ protected:
     CSAnimatorWithBG& Make()
     {
         CSAnimatorWithBG* made = nullptr;
-        World().Instantiate(engine::Template { "Coins", [&made](engine::GameObject& root) {
-            auto& animator = root.AddComponent<CSAnimatorWithBG>();
-            auto& picture = root.CreateChild("Picture").AddComponent<engine::Image>();
-            picture.SetEnabled(false);
-            auto& background = root.CreateChild("Background").AddComponent<engine::Image>();
-            background.SetEnabled(false);
-            animator.image = engine::Handle<engine::Image>(&picture);
-            animator.BG = engine::Handle<engine::Image>(&background);
-            animator.animationData.frames = { "ui/particle_spark", "ui/particle_star", "ui/particle_coin", "ui/icon_coin" };
-            animator.animationData.duration = 1;
-            made = &animator;
-        } });
+        World().Instantiate(engine::Template {
+            "Coins", [&made](engine::GameObject& root) {
+                auto& animator = root.AddComponent<CSAnimatorWithBG>();
+                auto& picture = root.CreateChild("Picture").AddComponent<engine::Image>();
+                picture.SetEnabled(false);
+                auto& background = root.CreateChild("Background").AddComponent<engine::Image>();
+                background.SetEnabled(false);
+                animator.image = engine::Handle<engine::Image>(&picture);
+                animator.BG = engine::Handle<engine::Image>(&background);
+                animator.animationData.frames = { "ui/particle_spark", "ui/particle_star", "ui/particle_coin", "ui/icon_coin" };
+                animator.animationData.duration = 1;
+                made = &animator;
+            } });
         StepFrames(1);
         return *made;
     }

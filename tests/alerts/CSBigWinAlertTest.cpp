@@ -73,7 +73,7 @@ protected:
 
 struct StageCase {
     char const* name;
-    float multiple; // the win in bets
+    float multiple;             // the win in bets
     std::vector<double> stages; // in bets
     std::vector<char const*> states;
 };
@@ -109,7 +109,8 @@ TEST_P(BigWinStageTest, CountsStageByStageAndCollectPaysTheWholeWinOnce)
     EXPECT_EQ(animator->CurrentState(), "Idle");
     EXPECT_EQ(window.reward, c.multiple * kBet);
     for (char const* state : { "Huge", "Mega" }) {
-        bool const wanted = std::find_if(c.states.begin(), c.states.end(), [state](char const* s) { return std::string(s) == state; }) != c.states.end();
+        bool const wanted =
+            std::find_if(c.states.begin(), c.states.end(), [state](char const* s) { return std::string(s) == state; }) != c.states.end();
         EXPECT_EQ(window.Owner().Find(std::string("Content/Stage/") + state)->ActiveSelf(), wanted && std::string(state) == c.states.back())
             << state;
     }
@@ -174,13 +175,56 @@ TEST_F(BigWinTest, PaysExactlyOnceWhateverIsPressedInWhichOrder)
         float paidBets;
     };
     std::vector<Case> const cases {
-        { "CollectTwiceQuickly", 4, [](auto& w) { w.OnCollect(); w.OnCollect(); }, 60 },
-        { "DoubleWatchedThenCollect", 4, [this](auto& w) { w.OnDouble(); ads.Finish(true); w.OnCollect(); }, 120 },
-        { "DoubleDuringTheBigStage", 1, [this](auto& w) { w.OnDouble(); ads.Finish(true); Step(4); w.OnCollect(); }, 120 },
-        { "DoubleThenCollectBeforeTheAdvertisementEnds", 4, [this](auto& w) { w.OnDouble(); w.OnCollect(); ads.Finish(true); }, 60 },
-        { "DoubleNotWatched", 4, [this](auto& w) { w.OnDouble(); ads.Finish(false); w.OnCollect(); }, 60 },
-        { "DoubleTwice", 4, [this](auto& w) { w.OnDouble(); ads.Finish(true); w.OnDouble(); ads.Finish(true); w.OnCollect(); }, 120 },
-        { "ClosedWithoutCollect", 2, [](auto& w) { w.Disappear(); w.OnCollect(); }, 60 },
+        { "CollectTwiceQuickly", 4,
+            [](auto& w) {
+                w.OnCollect();
+                w.OnCollect();
+            },
+            60 },
+        { "DoubleWatchedThenCollect", 4,
+            [this](auto& w) {
+                w.OnDouble();
+                ads.Finish(true);
+                w.OnCollect();
+            },
+            120 },
+        { "DoubleDuringTheBigStage", 1,
+            [this](auto& w) {
+                w.OnDouble();
+                ads.Finish(true);
+                Step(4);
+                w.OnCollect();
+            },
+            120 },
+        { "DoubleThenCollectBeforeTheAdvertisementEnds", 4,
+            [this](auto& w) {
+                w.OnDouble();
+                w.OnCollect();
+                ads.Finish(true);
+            },
+            60 },
+        { "DoubleNotWatched", 4,
+            [this](auto& w) {
+                w.OnDouble();
+                ads.Finish(false);
+                w.OnCollect();
+            },
+            60 },
+        { "DoubleTwice", 4,
+            [this](auto& w) {
+                w.OnDouble();
+                ads.Finish(true);
+                w.OnDouble();
+                ads.Finish(true);
+                w.OnCollect();
+            },
+            120 },
+        { "ClosedWithoutCollect", 2,
+            [](auto& w) {
+                w.Disappear();
+                w.OnCollect();
+            },
+            60 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

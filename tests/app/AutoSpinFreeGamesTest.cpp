@@ -33,12 +33,14 @@ protected:
     {
         ForceReels(plan.front());
         auto remaining = std::make_shared<std::vector<std::vector<CSSymbolType>>>(plan.begin() + 1, plan.end());
-        Reels()->linesFound.SubscribeForever([this, remaining](PaylineList const&, bool) {
-            if (remaining->empty())
-                return;
-            ForceReels(remaining->front());
-            remaining->erase(remaining->begin());
-        }, Reels());
+        Reels()->linesFound.SubscribeForever(
+            [this, remaining](PaylineList const&, bool) {
+                if (remaining->empty())
+                    return;
+                ForceReels(remaining->front());
+                remaining->erase(remaining->begin());
+            },
+            Reels());
     }
 };
 

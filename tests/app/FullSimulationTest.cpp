@@ -1,5 +1,5 @@
-#include "app/AppPaths.h"
 #include "app/FullSimulation.h"
+#include "app/AppPaths.h"
 #include "app/GameContent.h"
 #include "slots/sim/MathSimulator.h"
 
@@ -55,8 +55,8 @@ void ExpectPathsAgree(std::string const& name, uint64_t fullSpins)
     rate("scatter triggers", f.scatterTriggers, math.scatterTriggers);
     rate("bonus triggers", f.bonusTriggers, math.bonusTriggers);
     // Evaluations per paid spin: one, or the length of the shift or avalanche chains.
-    EXPECT_NEAR(static_cast<double>(f.evaluations) / static_cast<double>(f.spins), static_cast<double>(math.evaluations) / static_cast<double>(math.spins),
-        0.04);
+    EXPECT_NEAR(static_cast<double>(f.evaluations) / static_cast<double>(f.spins),
+        static_cast<double>(math.evaluations) / static_cast<double>(math.spins), 0.04);
     // Free games of 2 x scatters spins, a spin more for 3 or more scatters.
     if (f.scatterFreeGames >= 30) {
         EXPECT_NEAR(f.AverageScatterFreeSpins(), math.AverageScatterFreeSpins(), 0.5) << name;

@@ -95,7 +95,8 @@ protected:
     // A roll that can form no paying line: neighbouring reels differ and no kind pays in ones.
     void ForceLosingReels()
     {
-        ForceReels({ CSSymbolType::Symbol_8, CSSymbolType::Symbol_9, CSSymbolType::Symbol_8, CSSymbolType::Symbol_9, CSSymbolType::Symbol_8 });
+        ForceReels(
+            { CSSymbolType::Symbol_8, CSSymbolType::Symbol_9, CSSymbolType::Symbol_8, CSSymbolType::Symbol_9, CSSymbolType::Symbol_8 });
     }
     void SpinAndSettle(double seconds = 3)
     {

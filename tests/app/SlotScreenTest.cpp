@@ -1,12 +1,12 @@
 #include "SlotScreenFixture.h"
 
-#include "alerts/CSAlertsManager.h"
 #include "alerts/CSAlert.h"
+#include "alerts/CSAlertsManager.h"
 #include "alerts/CSBigWinAlert.h"
-#include "slots/controls/CSGambleBottomPanels.h"
 #include "engine/ui/Text.h"
-#include "slots/engine/CSFindMatchManager.h"
+#include "slots/controls/CSGambleBottomPanels.h"
 #include "slots/controls/CSLevelUpAlert.h"
+#include "slots/engine/CSFindMatchManager.h"
 #include "slots/engine/CSFreeGamePanel.h"
 #include "slots/machines/MachineDefinition.h"
 
@@ -96,11 +96,11 @@ TEST_F(SlotScreenTest, LeadingWildsTakeTheNextSymbolsTypeAndTheRunPaysItsLength)
     SetGrid({ { T::Symbol_3, T::Symbol_4, T::Symbol_3, T::Symbol_4, T::Symbol_3 },
         { T::SymbolWild, T::SymbolWild, T::Symbol_5, T::Symbol_5, T::Symbol_7 },
         { T::Symbol_4, T::Symbol_3, T::Symbol_4, T::Symbol_3, T::Symbol_4 } });
-    auto lines = CSFindMatchManager::GetPayLines(machine->lines, [this](CSCell c) { return Reels()->CellToSymbol(c); }, false);
+    auto lines = CSFindMatchManager::GetPayLines(
+        machine->lines, [this](CSCell c) { return Reels()->CellToSymbol(c); }, false);
     // The straight middle line: every cell in row 1.
-    auto middle = std::find_if(lines.begin(), lines.end(), [](auto const& l) {
-        return l->line && std::all_of(l->line->begin(), l->line->end(), [](CSCell c) { return c.row == 1; });
-    });
+    auto middle = std::find_if(lines.begin(), lines.end(),
+        [](auto const& l) { return l->line && std::all_of(l->line->begin(), l->line->end(), [](CSCell c) { return c.row == 1; }); });
     ASSERT_NE(middle, lines.end());
     EXPECT_EQ((*middle)->type, T::Symbol_5);
     EXPECT_EQ((*middle)->count(), 4);
@@ -122,11 +122,13 @@ TEST_F(SlotScreenTest, BonusLineBeatsScatterLineAndFreeGamesAddOneSpinForThreeSc
 {
     auto* animation = Reels()->ReelAnimation();
     ASSERT_NE(animation, nullptr);
-    auto const grid = std::vector<std::vector<CSSymbolType>> { { T::SymbolScatter, T::Symbol_3, T::Symbol_Bonus, T::Symbol_4, T::SymbolScatter },
-        { T::Symbol_4, T::Symbol_Bonus, T::Symbol_3, T::Symbol_Bonus, T::Symbol_4 },
-        { T::Symbol_3, T::SymbolScatter, T::Symbol_4, T::Symbol_3, T::Symbol_6 } };
+    auto const grid =
+        std::vector<std::vector<CSSymbolType>> { { T::SymbolScatter, T::Symbol_3, T::Symbol_Bonus, T::Symbol_4, T::SymbolScatter },
+            { T::Symbol_4, T::Symbol_Bonus, T::Symbol_3, T::Symbol_Bonus, T::Symbol_4 },
+            { T::Symbol_3, T::SymbolScatter, T::Symbol_4, T::Symbol_3, T::Symbol_6 } };
     SetGrid(grid);
-    auto lines = CSFindMatchManager::GetPayLines(machine->lines, [this](CSCell c) { return Reels()->CellToSymbol(c); }, false);
+    auto lines = CSFindMatchManager::GetPayLines(
+        machine->lines, [this](CSCell c) { return Reels()->CellToSymbol(c); }, false);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front()->type, T::Symbol_Bonus);
     EXPECT_EQ(lines.front()->count(), 3);
@@ -135,7 +137,8 @@ TEST_F(SlotScreenTest, BonusLineBeatsScatterLineAndFreeGamesAddOneSpinForThreeSc
 
     // The same grid in free games: no special lines, one spin added.
     Reels()->SetSpins(4);
-    auto free = CSFindMatchManager::GetPayLines(machine->lines, [this](CSCell c) { return Reels()->CellToSymbol(c); }, true);
+    auto free = CSFindMatchManager::GetPayLines(
+        machine->lines, [this](CSCell c) { return Reels()->CellToSymbol(c); }, true);
     for (auto const& line : free)
         EXPECT_TRUE((line->type != T::Symbol_Bonus && line->type != T::SymbolScatter) || line->line != nullptr);
     // A free spin with three scatters and a paying middle line (so the loop waits for the
@@ -204,9 +207,9 @@ TEST_P(BetStepTest, StepRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, BetStepTest,
-    testing::Values(StepCase { "NineUpGoesToEleven", 100000, 9, +1, 11, 1000 }, StepCase { "ElevenStaysAtLevelOne", 100000, 11, +1, 11, 1000 },
-        StepCase { "ElevenDownGoesToNine", 100000, 11, -1, 9, 900 }, StepCase { "AffordableSearch", 2500, 15, 0, 12, 2000 },
-        StepCase { "BrokeKeepsStepOne", 50, 15, 0, 1, 100 }),
+    testing::Values(StepCase { "NineUpGoesToEleven", 100000, 9, +1, 11, 1000 },
+        StepCase { "ElevenStaysAtLevelOne", 100000, 11, +1, 11, 1000 }, StepCase { "ElevenDownGoesToNine", 100000, 11, -1, 9, 900 },
+        StepCase { "AffordableSearch", 2500, 15, 0, 12, 2000 }, StepCase { "BrokeKeepsStepOne", 50, 15, 0, 1, 100 }),
     [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SlotScreenTest, TwoLevelsInOneAdditionRaiseTheLevelTwiceAndOpenOneRewardWindow)

@@ -57,7 +57,8 @@ TEST_F(ThemedBonusEntryTest, SevensFourBonusSymbolsAwardTwelveSpinsCoinsAndMulti
 TEST_F(ThemedBonusEntryTest, SevensAwardTableOfTheMachinesBonusObjectReplacesTheDefaultOne)
 {
     OpenFixture("CSCSReels", "CSBottomPanel",
-        nlohmann::json::parse(R"({ "game": "sevens-award", "awards": [ { "symbols": 4, "freeSpins": 20, "coins": 100, "multiplier": 4 } ] })"));
+        nlohmann::json::parse(
+            R"({ "game": "sevens-award", "awards": [ { "symbols": 4, "freeSpins": 20, "coins": 100, "multiplier": 4 } ] })"));
     auto& sevens = Controller<CSCSReels>();
     ASSERT_NE(sevens.alert.Get(), nullptr); // the screen's award window
     EXPECT_EQ(sevens.SettingsForScatter(4), (CSCSBonusGameSettings { 20, 100, 4 }));

@@ -41,7 +41,10 @@ public:
 // a spin then wins its pay factor x the total bet (100 at the lowest step).
 class ThemedFixture : public SlotScreenFixture {
 protected:
-    static std::filesystem::path FixtureMachines() { return std::filesystem::path(SLOTS_TEST_DATA_DIR) / ".." / "tests" / "fixtures" / "machines"; }
+    static std::filesystem::path FixtureMachines()
+    {
+        return std::filesystem::path(SLOTS_TEST_DATA_DIR) / ".." / "tests" / "fixtures" / "machines";
+    }
 
     void SetUp() override
     {
@@ -99,7 +102,8 @@ protected:
     void CountEvaluations()
     {
         evaluations.clear();
-        Reels()->linesFound.SubscribeForever([this](PaylineList const& lines, bool) { evaluations.push_back(static_cast<int>(lines.size())); }, Reels());
+        Reels()->linesFound.SubscribeForever(
+            [this](PaylineList const& lines, bool) { evaluations.push_back(static_cast<int>(lines.size())); }, Reels());
     }
 
     CSZLFreeGamePanel& FreePanel() const { return *Reels()->freeGamePanel.Get(); }

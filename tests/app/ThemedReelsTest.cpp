@@ -27,12 +27,14 @@ protected:
     {
         ForceReels(plan.front());
         auto remaining = std::make_shared<std::vector<std::vector<CSSymbolType>>>(plan.begin() + 1, plan.end());
-        Reels()->linesFound.SubscribeForever([this, remaining](PaylineList const&, bool) {
-            if (remaining->empty())
-                return;
-            ForceReels(remaining->front());
-            remaining->erase(remaining->begin());
-        }, Reels());
+        Reels()->linesFound.SubscribeForever(
+            [this, remaining](PaylineList const&, bool) {
+                if (remaining->empty())
+                    return;
+                ForceReels(remaining->front());
+                remaining->erase(remaining->begin());
+            },
+            Reels());
     }
     void SetHiddenRow(std::vector<CSSymbolType> const& kinds)
     {
@@ -45,7 +47,8 @@ protected:
 
 // One line wins (S3 x 3 across the middle row); no other line runs.
 std::vector<std::vector<CSSymbolType>> const kMiddleRowWin { { T::Symbol_10, T::Symbol_8, T::Symbol_10, T::Symbol_8, T::Symbol_10 },
-    { T::Symbol_3, T::Symbol_3, T::Symbol_3, T::Symbol_8, T::Symbol_9 }, { T::Symbol_10, T::Symbol_8, T::Symbol_10, T::Symbol_8, T::Symbol_10 } };
+    { T::Symbol_3, T::Symbol_3, T::Symbol_3, T::Symbol_8, T::Symbol_9 },
+    { T::Symbol_10, T::Symbol_8, T::Symbol_10, T::Symbol_8, T::Symbol_10 } };
 
 } // namespace
 
@@ -327,7 +330,8 @@ TEST_P(RomeExchangeTest, EvaluationWaitsForTheExchangeOfItsSymbols)
         EXPECT_EQ(rome.CellToSymbol(cell)->type, T::Symbol_3);
     Step(0.2);
     ASSERT_EQ(evaluations.size(), 1u);
-    bool const middleCompleted = std::find(GetParam().exchanged.begin(), GetParam().exchanged.end(), CSCell(2, 1)) != GetParam().exchanged.end();
+    bool const middleCompleted =
+        std::find(GetParam().exchanged.begin(), GetParam().exchanged.end(), CSCell(2, 1)) != GetParam().exchanged.end();
     EXPECT_EQ(evaluations[0] > 0, middleCompleted);
 }
 

@@ -36,10 +36,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    void Write(const std::string& file, const std::string& text)
-    {
-        std::ofstream(root / file) << text;
-    }
+    void Write(const std::string& file, const std::string& text) { std::ofstream(root / file) << text; }
 
     AssetBuilder::Report Build()
     {

@@ -17,7 +17,7 @@ constexpr float kPi = 3.14159265358979f;
 struct AreaCase {
     const char* name;
     Path path;
-    float area;     // expected covered area in pixels
+    float area; // expected covered area in pixels
     float tolerance;
 };
 
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ShapeArea,
         AreaCase { "rect off the grid", Path::Rect(10.25f, 20.5f, 33.3f, 17.75f), 33.3f * 17.75f, 0.02f },
         AreaCase { "circle", Path::Circle({ 100, 80 }, 40), kPi * 1600, 8 },
         AreaCase { "ellipse", Path::Ellipse({ 100, 80 }, 60, 25), kPi * 1500, 8 },
-        AreaCase { "ring keeps its hole", Path::Ring({ 100, 80 }, 50, 30), kPi * (2500 - 900), 12 },
+        AreaCase { "ring keeps its hole", Path::Ring({ 100, 80 }, 50, 30), kPi*(2500 - 900), 12 },
         AreaCase { "rect hanging off the left and top", Path::Rect(-30, -20, 50, 40), 20 * 20, 0.01f },
         AreaCase { "rect past the right and bottom", Path::Rect(180, 150, 50, 50), 20 * 10, 0.01f },
         AreaCase { "rounded rect", Path::RoundedRect(20, 20, 100, 60, { 10, 10, 10, 10 }), 6000 - (4 - kPi) * 100, 3 },

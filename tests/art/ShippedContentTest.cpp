@@ -18,7 +18,8 @@ protected:
     {
         // The build passes SLOTS_DATA_DIR; without it, data/ sits two folders above this file.
         char const* dir = std::getenv("SLOTS_DATA_DIR");
-        data = dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+        data = dir != nullptr ? std::filesystem::path(dir)
+                              : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
         if (!std::filesystem::exists(data / "art"))
             GTEST_SKIP() << "no data folder at " << data;
     }
@@ -35,8 +36,8 @@ TEST_F(ShippedContent, EveryNamedSoundIsMade)
                 return &s;
         return nullptr;
     };
-    for (auto const* name : { "move", "click", "spin_start", "reel_spin", "reel_stop", "spin_stop", "Win_1", "Win_0", "slot_coins", "levelup",
-             "bicycle_wheel", "card_place" }) {
+    for (auto const* name : { "move", "click", "spin_start", "reel_spin", "reel_stop", "spin_stop", "Win_1", "Win_0", "slot_coins",
+             "levelup", "bicycle_wheel", "card_place" }) {
         const SoundRecipe* s = find(name);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_FALSE(s->music) << name;
@@ -135,13 +136,13 @@ TEST_F(ShippedContent, TheUiThemeIsComplete)
 {
     auto sprites = SpriteRecipes::Load((data / "art").string());
     ASSERT_TRUE(sprites.IsOk()) << sprites.GetError().message;
-    std::vector<std::string> names = { "lobby_background", "logo", "top_bar", "bottom_bar", "button_spin", "button_spin_pressed", "button_minus",
-        "button_plus", "button_back", "button_home", "button_settings", "button_info", "button_close", "button_sound_on", "button_sound_off",
-        "button_music_on", "button_music_off", "button_maxbet", "button_buy_coins", "icon_coin", "icon_xp_star", "level_badge", "progress_frame",
-        "progress_fill", "window_board", "ribbon", "glow", "rays", "particle_spark", "particle_star", "particle_coin", "particle_firework",
-        "toggle_on", "toggle_off", "slider_track", "slider_fill", "slider_handle", "tile_frame", "icon_lock", "icon_check", "icon_arrow",
-        "loading_frame", "loading_fill", "spinner", "pixel", "panel", "freespins_badge", "multiplier_badge", "wild_badge", "button_video",
-        "button_spin_auto", "ad_panel" };
+    std::vector<std::string> names = { "lobby_background", "logo", "top_bar", "bottom_bar", "button_spin", "button_spin_pressed",
+        "button_minus", "button_plus", "button_back", "button_home", "button_settings", "button_info", "button_close", "button_sound_on",
+        "button_sound_off", "button_music_on", "button_music_off", "button_maxbet", "button_buy_coins", "icon_coin", "icon_xp_star",
+        "level_badge", "progress_frame", "progress_fill", "window_board", "ribbon", "glow", "rays", "particle_spark", "particle_star",
+        "particle_coin", "particle_firework", "toggle_on", "toggle_off", "slider_track", "slider_fill", "slider_handle", "tile_frame",
+        "icon_lock", "icon_check", "icon_arrow", "loading_frame", "loading_fill", "spinner", "pixel", "panel", "freespins_badge",
+        "multiplier_badge", "wild_badge", "button_video", "button_spin_auto", "ad_panel" };
     for (auto const* colour : { "green", "blue", "orange", "red", "purple" }) {
         names.push_back(std::string("button_") + colour);
         names.push_back(std::string("button_") + colour + "_pressed");

@@ -49,8 +49,8 @@ TEST(Wav, HeaderAndLength)
         return v;
     };
     EXPECT_EQ(u32(4), bytes.size() - 8);
-    EXPECT_EQ(u32(24), 22050u);      // sample rate
-    EXPECT_EQ(u32(28), 22050u * 2);  // byte rate, mono 16-bit
+    EXPECT_EQ(u32(24), 22050u);     // sample rate
+    EXPECT_EQ(u32(28), 22050u * 2); // byte rate, mono 16-bit
     EXPECT_EQ(u32(40), samples.size() * 2);
 
     auto info = Wav::ReadInfo(file.string());
@@ -178,7 +178,7 @@ TEST(Sounds, OneShotsEndAndLoopsAreSeamless)
     }
     auto const& music = recipes.Sounds()[2];
     EXPECT_TRUE(music.music);
-    EXPECT_EQ(music.loudness, -24.0f); // music defaults to a quiet level
+    EXPECT_EQ(music.loudness, -24.0f);    // music defaults to a quiet level
     EXPECT_NEAR(music.length, 4.0, 1e-9); // 2 bars of 4 beats at 120 bpm
 }
 
@@ -191,8 +191,10 @@ TEST(Sounds, BadRecipesNameTheFileAndField)
     for (auto const& c : {
              Case { R"({"sounds": {"a": {"voices": [{"wave": "wobble", "freq": 100}]}}})", "sounds.a.voices[0].wave: unknown wave" },
              Case { R"({"sounds": {"a": {"loop": true, "voices": [{"freq": 100}]}}})", "sounds.a: a looping sound needs its \"length\"" },
-             Case { R"({"sounds": {"a": {"voices": [{"instrument": "harp", "freq": 100}]}}})", "sounds.a.voices[0].instrument: unknown instrument" },
-             Case { R"({"music": {"m": {"bpm": 100, "bars": 1, "progression": ["I", "Q"], "parts": []}}})", "music.m.progression[1]: cannot read the chord" },
+             Case { R"({"sounds": {"a": {"voices": [{"instrument": "harp", "freq": 100}]}}})",
+                 "sounds.a.voices[0].instrument: unknown instrument" },
+             Case { R"({"music": {"m": {"bpm": 100, "bars": 1, "progression": ["I", "Q"], "parts": []}}})",
+                 "music.m.progression[1]: cannot read the chord" },
              Case { R"({"music": {"m": {"bpm": 100, "bars": 1, "progression": ["I"], "parts": [{"role": "bass", "pattern": "x..x..x"}]}}})",
                  "music.m.parts[0].pattern: the pattern has 7 steps" },
          }) {

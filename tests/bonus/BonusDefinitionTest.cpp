@@ -1,7 +1,7 @@
 #include "bonus/BonusDefinition.h"
+#include "bonus/BonusFixture.h"
 #include "bonus/CSFarmBonusRewardData.h"
 #include "bonus/CSMatchBonusRewardData.h"
-#include "bonus/BonusFixture.h"
 #include "online/CSGameBackData.h"
 #include "player/CSUtilities.h"
 #include "slots/machines/MachineLoader.h"
@@ -22,7 +22,8 @@ std::string ErrorOf(json bonus)
 
 TEST(BonusDefinition, BadObjectsAreRejectedWithFileFieldAndReason)
 {
-    json const pick = { { "game", "pick" }, { "objects", 3 }, { "deal", "On" }, { "rewards", { { { "type", "Coins" }, { "value", 1 }, { "amount", 3 } } } } };
+    json const pick = { { "game", "pick" }, { "objects", 3 }, { "deal", "On" },
+        { "rewards", { { { "type", "Coins" }, { "value", 1 }, { "amount", 3 } } } } };
     struct Case {
         json bonus;
         char const* message;
@@ -38,7 +39,8 @@ TEST(BonusDefinition, BadObjectsAreRejectedWithFileFieldAndReason)
         { with(pick, "objects", 0), "data/machines/Pirate.json: bonus.objects: 0 outside 1..30" },
         { reward({ { "type", "Coin" }, { "value", 1 }, { "amount", 1 } }),
             "data/machines/Pirate.json: bonus.rewards[0].type: 'Coin' is not one of Coins, FreeSpins, Multiplier, Stop" },
-        { reward({ { "type", "Coins" }, { "value", -5 }, { "amount", 1 } }), "data/machines/Pirate.json: bonus.rewards[0].value: -5 is below 0" },
+        { reward({ { "type", "Coins" }, { "value", -5 }, { "amount", 1 } }),
+            "data/machines/Pirate.json: bonus.rewards[0].value: -5 is below 0" },
         { reward({ { "type", "Coins" }, { "value", 1 } }), "data/machines/Pirate.json: bonus.rewards[0].amount: missing" },
         { reward({ { "type", "Coins" }, { "value", 1 }, { "amount", 1 }, { "gradient", "Pink" } }),
             "data/machines/Pirate.json: bonus.rewards[0].gradient: 'Pink' is not one of" },
@@ -52,8 +54,9 @@ TEST(BonusDefinition, BadObjectsAreRejectedWithFileFieldAndReason)
         { { { "game", "graves" }, { "graves", 6 }, { "hands", { { { "rewards", { "Coins_3000" } } } } } },
             "data/machines/Pirate.json: bonus.hands[0].rewards[0]: 'Coins_3000' is not one of Coins_500" },
         { { { "game", "sevens-award" },
-              { "awards", { { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 1 }, { "multiplier", 2 } },
-                              { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 1 }, { "multiplier", 2 } } } } },
+              { "awards",
+                  { { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 1 }, { "multiplier", 2 } },
+                      { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 1 }, { "multiplier", 2 } } } } },
             "data/machines/Pirate.json: bonus.awards[1].symbols: 3 has an award already" },
     };
     for (auto const& c : cases) {

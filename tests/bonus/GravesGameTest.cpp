@@ -13,10 +13,7 @@ using nlohmann::json;
 
 namespace {
 
-json GravesGame(json hands)
-{
-    return { { "game", "graves" }, { "graves", 8 }, { "hands", std::move(hands) } };
-}
+json GravesGame(json hands) { return { { "game", "graves" }, { "graves", 8 }, { "hands", std::move(hands) } }; }
 
 class GravesGameTest : public bonus_test::BonusFixture {
 protected:

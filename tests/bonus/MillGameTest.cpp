@@ -1,3 +1,4 @@
+#include "bonus/BonusFixture.h"
 #include "bonus/BonusSymbolEntry.h"
 #include "bonus/CSLFBGAlertBoard.h"
 #include "bonus/CSLFBGMill.h"
@@ -5,7 +6,6 @@
 #include "bonus/CSLFBGStartAlert.h"
 #include "bonus/CSLFBSWinAlert.h"
 #include "bonus/CSLFBonusGame.h"
-#include "bonus/BonusFixture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 
@@ -16,7 +16,7 @@ using nlohmann::json;
 namespace {
 
 // Segment k of the test wheel; arrows stand three segments apart.
-constexpr int kMillArrowAt = 3;  // then Coins_1000 at 6 and Coins_2000 at 9
+constexpr int kMillArrowAt = 3; // then Coins_1000 at 6 and Coins_2000 at 9
 constexpr int kMillSpinAt = 4;
 constexpr int kExpandWildAt = 7;
 constexpr int kCoins500At = 0;
@@ -24,8 +24,9 @@ constexpr int kCoins500At = 0;
 json MillGame()
 {
     return { { "game", "mill" }, { "arrows", 4 },
-        { "segments", { "Coins_500", "FreeSpins_2", "Multiplier_1", "MillArrow_1", "MillSpins_1", "FreeSpins_5", "Coins_1000", "ExpandWild",
-                          "Multiplier_2", "Coins_2000", "FreeSpins_10", "Coins_3000" } } };
+        { "segments",
+            { "Coins_500", "FreeSpins_2", "Multiplier_1", "MillArrow_1", "MillSpins_1", "FreeSpins_5", "Coins_1000", "ExpandWild",
+                "Multiplier_2", "Coins_2000", "FreeSpins_10", "Coins_3000" } } };
 }
 
 class MillGameTest : public bonus_test::BonusFixture {
@@ -190,8 +191,9 @@ TEST_F(MillGameTest, WinnersStandThreeSegmentsApartAroundTheWheel)
     for (auto* w : winners)
         types.push_back(w->type);
     // 10, 13 → 1, 16 → 4, 19 → 7
-    EXPECT_EQ(types, (std::vector<CSLFBGRewardTypes> { CSLFBGRewardTypes::FreeSpins_10, CSLFBGRewardTypes::FreeSpins_2,
-                         CSLFBGRewardTypes::MillSpins_1, CSLFBGRewardTypes::ExpandWild }));
+    EXPECT_EQ(types,
+        (std::vector<CSLFBGRewardTypes> { CSLFBGRewardTypes::FreeSpins_10, CSLFBGRewardTypes::FreeSpins_2, CSLFBGRewardTypes::MillSpins_1,
+            CSLFBGRewardTypes::ExpandWild }));
     EXPECT_EQ(Mill().GetPrevRewardForArrowIndex(1, 1)->type, CSLFBGRewardTypes::FreeSpins_10) << "1 - 3 wraps to 10";
 }
 

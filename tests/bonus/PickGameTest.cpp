@@ -1,5 +1,6 @@
 #include "bonus/AlertTreasureScript.h"
 #include "bonus/BonusAnimate.h"
+#include "bonus/BonusFixture.h"
 #include "bonus/BonusGame.h"
 #include "bonus/BonusObject.h"
 #include "bonus/BonusRandomSettings.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "bonus/BonusFixture.h"
 #include "player/CSUtilities.h"
 
 #include <map>
@@ -261,8 +261,8 @@ TEST_F(PickGameTest, StartWindowOpensTheGameWithItsPicksOnce)
 
 TEST_F(PickGameTest, RewardViewShowsPictureOrTextAndNeverBoth)
 {
-    BuildGame(PickGame(2, json::array({ Reward("FreeSpins", 2, 1, { { "sprite", "egypt/reward_freespins" }, { "text", "+2" } }),
-                                  Reward("Stop", 0, 1) })));
+    BuildGame(PickGame(
+        2, json::array({ Reward("FreeSpins", 2, 1, { { "sprite", "egypt/reward_freespins" }, { "text", "+2" } }), Reward("Stop", 0, 1) })));
     for (size_t i = 0; i < 2; ++i) {
         auto* view = dynamic_cast<BonusReward*>(Object(i).Visual()->RewardView());
         ASSERT_NE(view, nullptr);

@@ -131,7 +131,8 @@ protected:
 TEST_F(SpawnTest, TheHandlerGetsTheURLAsItsOnlyArgumentAndNoShellRunsIt)
 {
     std::string const sentinel = (dir / "pwned").string();
-    std::string const url = "https://example.com/?q=a b;touch " + sentinel + " && touch " + sentinel + " $(touch " + sentinel + ") `touch " + sentinel + "`";
+    std::string const url =
+        "https://example.com/?q=a b;touch " + sentinel + " && touch " + sentinel + " $(touch " + sentinel + ") `touch " + sentinel + "`";
     ASSERT_TRUE(platform::OpenUrl(url).IsOk());
     int status = 0;
     ASSERT_GT(waitpid(-1, &status, 0), 0) << "the handler was started";

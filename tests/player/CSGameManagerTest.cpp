@@ -13,8 +13,8 @@ class CSGameManagerTest : public testing_support::FrameFixture { };
 
 TEST_F(CSGameManagerTest, ReportsEveryLoadedSceneAndSurvivesTheLoads)
 {
-    World().Scenes().Register("GameLobby", [](engine::Scene&) { });
-    World().Scenes().Register("EgyptSlot", [](engine::Scene&) { });
+    World().Scenes().Register("GameLobby", [](engine::Scene&) {});
+    World().Scenes().Register("EgyptSlot", [](engine::Scene&) {});
     World().GetTime().targetFrameRate = 30;
     auto& manager = World().CreateObject("GameManager").AddComponent<CSGameManager>();
     EXPECT_EQ(World().GetTime().targetFrameRate, 60);

@@ -443,8 +443,8 @@ TEST_F(CSGameSettingsTest, AnUnreadableSaveIsKeptAsideAndANewPlayerStarts)
 TEST_F(CSGameSettingsTest, ASaveWhoseRootIsNotTheRecordIsKeptAsideToo)
 {
     // A stream whose root object is a string.
-    std::string const stream = std::string(1, '\0') + Int32Bytes(1) + Int32Bytes(-1) + Int32Bytes(1) + Int32Bytes(0) + "\x06"
-        + Int32Bytes(1) + Prefixed("hello") + "\x0b";
+    std::string const stream = std::string(1, '\0') + Int32Bytes(1) + Int32Bytes(-1) + Int32Bytes(1) + Int32Bytes(0) + "\x06" +
+        Int32Bytes(1) + Prefixed("hello") + "\x0b";
     ASSERT_TRUE(SaveFile::WriteAtomically(SavePath().string(), stream).IsOk());
     ASSERT_TRUE(SaveFile::WriteAtomically((DataDir() / "settings.dat.unreadable-20240410T120000Z").string(), "older").IsOk());
     CSGameSettings& s = Start();

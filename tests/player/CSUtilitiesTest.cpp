@@ -26,20 +26,20 @@ TEST(CSUtilities, FormatNumberAbbreviatesAboveAThousand)
         { 0, "0" },
         { 7, "7" },
         { 999.5, "999.5" },
-        { 1000, "1000" },          // the threshold itself is not abbreviated
-        { -250000, "-250000" },    // nor is anything below it
+        { 1000, "1000" },       // the threshold itself is not abbreviated
+        { -250000, "-250000" }, // nor is anything below it
         { 1000.4, "1K" },
         { 1500, "1.5K" },
         { 2000, "2K" },
-        { 1250, "1.3K" },          // an exact half rounds away from zero
+        { 1250, "1.3K" }, // an exact half rounds away from zero
         { 12345, "12.3K" },
         { 999949, "999.9K" },
-        { 999960, "1,000K" },      // 999.96 shows as 1,000.0 and loses its ".0"
+        { 999960, "1,000K" }, // 999.96 shows as 1,000.0 and loses its ".0"
         { 1234567, "1.2M" },
         { 1e9, "1B" },
         { 2.5e12, "2.5T" },
         { 1e15, "1q" },
-        { 1e70, "10inf" },         // the last suffix stands for everything beyond it
+        { 1e70, "10inf" }, // the last suffix stands for everything beyond it
         { 1e15 + 1, "1q" },
         { 1e16, "10q" },
         { 1e20, "100Q" },
@@ -56,8 +56,15 @@ TEST(CSUtilities, FormatNumberAbbreviatesAboveAThousand)
 TEST(CSUtilities, FormatNumberWithSpacesGroupsWholeNumbers)
 {
     const NumberCase cases[] = {
-        { 0, "0" }, { 999, "999" }, { 1000, "1 000" }, { 1234567, "1 234 567" }, { -1234.5, "-1 235" }, { 0.4, "0" },
-        { -0.4, "0" }, { 999999.5, "1 000 000" }, { 1e15, "1 000 000 000 000 000" },
+        { 0, "0" },
+        { 999, "999" },
+        { 1000, "1 000" },
+        { 1234567, "1 234 567" },
+        { -1234.5, "-1 235" },
+        { 0.4, "0" },
+        { -0.4, "0" },
+        { 999999.5, "1 000 000" },
+        { 1e15, "1 000 000 000 000 000" },
     };
     for (auto const& c : cases)
         EXPECT_EQ(CSUtilities::FormatNumberWithSpaces(c.value), c.text) << c.value;

@@ -1,5 +1,5 @@
-#include "timers/CSTime.h"
 #include "timers/DateTime.h"
+#include "timers/CSTime.h"
 
 #include <gtest/gtest.h>
 

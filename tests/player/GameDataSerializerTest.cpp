@@ -52,8 +52,8 @@ CSGameData WriterLayoutRecord()
     d.timers["DailyBonus"] = { Local(2024, 3, 5, 8, 0, 1), TimeSpan::FromTicks(86400 * kSecond), "DailyBonus" };
     d.coinsList["Spined"] = 5000;
     d.productsPurchaseCount.push_back({ "coins_pack_1", 2 });
-    d.dailyQuests = DailyQuestsSaveData { DateTime::FromParts(2024, 3, 5, 0, 0, 0, DateTimeKind::Utc), { { QuestTier::Low, "[]" } },
-        QuestTier::Low };
+    d.dailyQuests =
+        DailyQuestsSaveData { DateTime::FromParts(2024, 3, 5, 0, 0, 0, DateTimeKind::Utc), { { QuestTier::Low, "[]" } }, QuestTier::Low };
     return d;
 }
 
@@ -76,8 +76,8 @@ TEST(GameDataSerializer, WritesTheLayoutOfTheIndependentEncoder)
     while (first < std::min(expected.size(), written.size()) && expected[first] == written[first])
         ++first;
     EXPECT_EQ(written.size(), expected.size());
-    EXPECT_EQ(first, expected.size()) << "first difference at byte " << first << "\nexpected " << Hex(expected, first, 24)
-                                      << "\nwritten  " << Hex(written, first, 24);
+    EXPECT_EQ(first, expected.size()) << "first difference at byte " << first << "\nexpected " << Hex(expected, first, 24) << "\nwritten  "
+                                      << Hex(written, first, 24);
 }
 
 TEST(GameDataSerializer, ReadsWhatAStandardWriterMakesOfABusyRecord)
@@ -169,7 +169,7 @@ TEST(GameDataSerializer, ABusyRecordSurvivesARoundTrip)
     d.winCoins = 1e300;
     d.rtp = -0.0;
     d.selectedTheme = "Zombieland \xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB0"; // é € and a slot machine
-    d.apiToken = std::string(300, 'k');                                     // a two-byte length prefix
+    d.apiToken = std::string(300, 'k');                                  // a two-byte length prefix
     d.questsData = "";
     d.slotsOrder = std::nullopt;
     for (int i = 0; i < 10; ++i) {
@@ -191,7 +191,8 @@ TEST(GameDataSerializer, ABusyRecordSurvivesARoundTrip)
     d.IsOfferUsed = SaveDataWithId<bool>(true);
     d.IsOfferUsed.data = { { "a", false }, { "b", true } };
     d.dailyQuests = DailyQuestsSaveData { DateTime::FromParts(9999, 12, 31, 23, 59, 59, DateTimeKind::Unspecified),
-        { { QuestTier::High, "h" }, { QuestTier::Low, "l" }, { QuestTier::Midle, "" }, { QuestTier::High, "again" }, { QuestTier::Low, "5th" } },
+        { { QuestTier::High, "h" }, { QuestTier::Low, "l" }, { QuestTier::Midle, "" }, { QuestTier::High, "again" },
+            { QuestTier::Low, "5th" } },
         QuestTier::High };
 
     auto const result = GameDataSerializer::Deserialize(GameDataSerializer::Serialize(d));
@@ -237,13 +238,19 @@ const DamageCase kDamage[] = {
     { "not a stream", [](std::string) { return std::string("{\"coins\": 5} and some more text"); }, "does not start with" },
     { "empty", [](std::string) { return std::string(); }, "shorter than its header" },
     { "format version 2",
-        [](std::string b) { return ReplaceOnce(b, Bytes({ 0xff, 0xff, 0xff, 0xff, 1 }), Bytes({ 0xff, 0xff, 0xff, 0xff, 2 })); },
+        [](std::string b) {
+            return ReplaceOnce(b, Bytes({ 0xff, 0xff, 0xff, 0xff, 1 }), Bytes({ 0xff, 0xff, 0xff, 0xff, 2 }));
+        },
         "unsupported format version" },
     { "the root is the timers map",
-        [](std::string b) { return ReplaceOnce(b, Bytes({ 0, 1, 0, 0, 0 }), Bytes({ 0, 3, 0, 0, 0 })); },
+        [](std::string b) {
+            return ReplaceOnce(b, Bytes({ 0, 1, 0, 0, 0 }), Bytes({ 0, 3, 0, 0, 0 }));
+        },
         "root object is not a CSGameData" },
     { "an unknown class",
-        [](std::string b) { return ReplaceOnce(b, "\x05" + Int32Bytes(20) + Prefixed("CSTimerData"), "\x05" + Int32Bytes(20) + Prefixed("EvilGadget")); },
+        [](std::string b) {
+            return ReplaceOnce(b, "\x05" + Int32Bytes(20) + Prefixed("CSTimerData"), "\x05" + Int32Bytes(20) + Prefixed("EvilGadget"));
+        },
         "class EvilGadget is not part of a save" },
     { "classes of another library",
         [](std::string b) {
@@ -252,20 +259,30 @@ const DamageCase kDamage[] = {
         },
         "class CSGameData is not part of a save" },
     { "a reference to nothing",
-        [](std::string b) { return ReplaceOnce(b, Bytes({ 9, 3, 0, 0, 0 }), Bytes({ 9, 99, 0, 0, 0 })); },
+        [](std::string b) {
+            return ReplaceOnce(b, Bytes({ 9, 3, 0, 0, 0 }), Bytes({ 9, 99, 0, 0, 0 }));
+        },
         "reference to missing object 99" },
     { "a string longer than the file",
-        [](std::string b) { return ReplaceOnce(b, Bytes({ 6, 4, 0, 0, 0, 5 }), Bytes({ 6, 4, 0, 0, 0, 0xff, 0xff, 0x7f })); },
+        [](std::string b) {
+            return ReplaceOnce(b, Bytes({ 6, 4, 0, 0, 0, 5 }), Bytes({ 6, 4, 0, 0, 0, 0xff, 0xff, 0x7f }));
+        },
         "exceeds the" },
     { "an object id used twice",
-        [](std::string b) { return ReplaceOnce(b, Bytes({ 6, 7, 0, 0, 0 }), Bytes({ 6, 4, 0, 0, 0 })); },
+        [](std::string b) {
+            return ReplaceOnce(b, Bytes({ 6, 7, 0, 0, 0 }), Bytes({ 6, 4, 0, 0, 0 }));
+        },
         "object id 4 is used twice" },
     { "a Boolean byte of 2",
-        [](std::string b) { return ReplaceOnce(b, Bytes({ 0, 0, 0x48, 0x41, 1 }), Bytes({ 0, 0, 0x48, 0x41, 2 })); },
+        [](std::string b) {
+            return ReplaceOnce(b, Bytes({ 0, 0, 0x48, 0x41, 1 }), Bytes({ 0, 0, 0x48, 0x41, 2 }));
+        },
         "neither 0 nor 1" },
     { "level declared Single",
         // The root's primitive codes after the timers map's name: xp_double, xp, level, ...
-        [](std::string b) { return ReplaceOnce(b, Bytes({ ']', ']', 6, 0x0b, 8, 8 }), Bytes({ ']', ']', 6, 0x0b, 0x0b, 8 })); },
+        [](std::string b) {
+            return ReplaceOnce(b, Bytes({ ']', ']', 6, 0x0b, 8, 8 }), Bytes({ ']', ']', 6, 0x0b, 0x0b, 8 }));
+        },
         "CSGameData.level: expected Int32, found Single" },
     { "a quest tier of 7",
         [](std::string b) {

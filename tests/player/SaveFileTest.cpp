@@ -46,7 +46,8 @@ TEST(SaveFileTest, SavesOnAMemoryBackedFolderSkipTheFlushesAndStayWhole)
     // A folder that does not exist is no memory; the save fails as before, naming the file.
     auto const missing = SaveFile::WriteAtomically("/nonexistent-slots-folder/settings.dat", "x");
     ASSERT_TRUE(missing.IsError());
-    EXPECT_EQ(missing.GetError().message.rfind("cannot create /nonexistent-slots-folder/settings.dat.tmp", 0), 0u) << missing.GetError().message;
+    EXPECT_EQ(missing.GetError().message.rfind("cannot create /nonexistent-slots-folder/settings.dat.tmp", 0), 0u)
+        << missing.GetError().message;
 }
 
 // A regular file is read into a buffer of its size; what is not a regular file, or misstates
@@ -90,7 +91,8 @@ TEST(SaveFileTest, ReadAllReadsEveryKindOfFileToItsEnd)
 
     auto const missing = SaveFile::ReadAll("/nonexistent-slots-folder/settings.dat");
     ASSERT_TRUE(missing.IsError());
-    EXPECT_EQ(missing.GetError().message.rfind("cannot open /nonexistent-slots-folder/settings.dat: ", 0), 0u) << missing.GetError().message;
+    EXPECT_EQ(missing.GetError().message.rfind("cannot open /nonexistent-slots-folder/settings.dat: ", 0), 0u)
+        << missing.GetError().message;
 }
 
 } // namespace

@@ -20,8 +20,8 @@ class SaveToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        _dir = fs::temp_directory_path() / ("slots-save-tool-" + std::to_string(::getpid()) + "-"
-            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir = fs::temp_directory_path() /
+            ("slots-save-tool-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir);
         CSTime::SetVirtualNow(DateTime::FromParts(2024, 4, 10, 12, 0, 0));
@@ -98,7 +98,8 @@ TEST_F(SaveToolTest, OddNumbersAndTextsSurviveJson)
     d.winCoins = -std::numeric_limits<double>::infinity();
     d.coins_double = 1e300;
     d.selectedTheme = "\"quoted\" \\ \xE2\x82\xAC";
-    d.timers["t"] = { DateTime::FromParts(1, 1, 1, 0, 0, 0, DateTimeKind::Utc), TimeSpan::FromTicks(std::numeric_limits<int64_t>::min()), "t" };
+    d.timers["t"] = { DateTime::FromParts(1, 1, 1, 0, 0, 0, DateTimeKind::Utc), TimeSpan::FromTicks(std::numeric_limits<int64_t>::min()),
+        "t" };
     auto const back = GameDataJson::FromJson(nlohmann::json::parse(GameDataJson::ToJson(d).dump()));
     ASSERT_TRUE(back.IsOk()) << back.GetError().message;
     EXPECT_EQ(GameDataSerializer::Serialize(back.Value()), GameDataSerializer::Serialize(d));
@@ -136,7 +137,8 @@ TEST_F(SaveToolTest, ImportRefusesWhatIsNotARecord)
         { "{\"cashback\": 1e300}", "does not fit a float" },
         { "{\"installDate\": \"2024-02-30T00:00:00\"}", "not a valid calendar date" },
         { "{\"installDate\": {\"value\": \"2024-02-03T00:00:00Z\", \"kind\": \"Local\"}}", "is marked UTC but its kind is Local" },
-        { "{\"lastOpen\": {\"value\": \"2024-02-03T00:00:00\", \"kind\": \"Somewhere\"}}", "lastOpen.kind: expected Local, Utc or Unspecified" },
+        { "{\"lastOpen\": {\"value\": \"2024-02-03T00:00:00\", \"kind\": \"Somewhere\"}}",
+            "lastOpen.kind: expected Local, Utc or Unspecified" },
         { "{\"timers\": {\"a\": {\"time\": \"25:00:00\"}}}", "timers.a.time:" },
         { "{\"timers\": {\"a\": {\"tim\": \"00:00:01\"}}}", "timers.a.tim: unknown member" },
         { "{\"dailyQuests\": {\"CurrentTier\": \"Top\"}}", "dailyQuests.CurrentTier: expected Low, Midle or High" },

@@ -41,11 +41,13 @@ protected:
     {
         part.object = &Screen(name, sortingOrder);
         Part* p = &part;
-        exit->AddBackTarget(*part.object, [p] { return p->open; }, closes ? std::function<void()>([p] {
-            ++p->closed;
-            p->open = false;
-        })
-                                                                           : std::function<void()>());
+        exit->AddBackTarget(
+            *part.object, [p] { return p->open; },
+            closes ? std::function<void()>([p] {
+                ++p->closed;
+                p->open = false;
+            })
+                   : std::function<void()>());
     }
 
     engine::CanvasGroup* canvas = nullptr;
@@ -80,8 +82,10 @@ TEST_F(ExitManagerTest, APartDeeperInTheSameLayerIsOnTop)
     auto& info = Node(&windows, "Info", {}, { 100, 100 });
     Part* l = &layer;
     Part* b = &board;
-    exit->AddBackTarget(info, [b] { return b->open; }, [b] { ++b->closed; });
-    exit->AddBackTarget(windows, [l] { return l->open; }, [l] { ++l->closed; });
+    exit->AddBackTarget(
+        info, [b] { return b->open; }, [b] { ++b->closed; });
+    exit->AddBackTarget(
+        windows, [l] { return l->open; }, [l] { ++l->closed; });
     layer.open = board.open = true;
     PressEscape();
     EXPECT_EQ(board.closed, 1);

@@ -65,7 +65,8 @@ protected:
                                    engine::Handle<CSSettingsPanel> handle(&panel);
                                    parts.sound->onValueChanged.SubscribeForever([handle](bool on) { handle->OnSound(on); }, &panel);
                                    parts.music->onValueChanged.SubscribeForever([handle](bool on) { handle->OnMusic(on); }, &panel);
-                                   parts.volume->onValueChanged.SubscribeForever([handle](float value) { handle->OnVolume(value); }, &panel);
+                                   parts.volume->onValueChanged.SubscribeForever(
+                                       [handle](float value) { handle->OnVolume(value); }, &panel);
                                } };
         World().Instantiate(tree);
         StepFrames(1);
@@ -103,7 +104,8 @@ protected:
                                    parts.sound = &Switch(body, { 60, 80 }, "Sound");
                                    engine::Handle<CSSettingsPanelSmall> menu(parts.menu);
                                    engine::Handle<engine::Toggle> soundToggle(parts.sound);
-                                   parts.sound->onValueChanged.SubscribeForever([menu, soundToggle](bool) { menu->OnSound(*soundToggle.Get()); }, parts.menu);
+                                   parts.sound->onValueChanged.SubscribeForever(
+                                       [menu, soundToggle](bool) { menu->OnSound(*soundToggle.Get()); }, parts.menu);
                                    auto& inside = Node(&body, "Caption", { -60, 80 }, { 100, 40 });
                                    inside.AddComponent<engine::Image>();
                                    parts.inside = &inside;

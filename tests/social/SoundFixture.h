@@ -64,7 +64,10 @@ protected:
     }
 
     size_t Plays(std::string const& clip) const { return const_cast<SoundFixture*>(this)->Audio().CountOf("play", clip); }
-    size_t Count(std::string const& op, std::string const& clip) const { return const_cast<SoundFixture*>(this)->Audio().CountOf(op, clip); }
+    size_t Count(std::string const& op, std::string const& clip) const
+    {
+        return const_cast<SoundFixture*>(this)->Audio().CountOf(op, clip);
+    }
     bool Sounding(std::string const& clip)
     {
         for (auto const& name : Audio().Playing())

@@ -14,7 +14,8 @@ TEST(SoundListTest, ReadsEntriesInOrderWithTheirDefaults)
 {
     auto list = ParseSoundList(R"({"clips": [
         {"clip": "reel_spin", "loop": true, "volume": 0.5},
-        {"clip": "move"}]})", "list.json");
+        {"clip": "move"}]})",
+        "list.json");
     ASSERT_TRUE(list.IsOk()) << list.GetError().message;
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[0].name(), "reel_spin");
@@ -65,9 +66,9 @@ TEST_F(ShippedSoundList, NamesEveryGameSoundAndEveryClipIsMade)
                 return &entry;
         return nullptr;
     };
-    for (auto const* name : { "move", "spin_start", "reel_spin", "reel_stop", "spin_stop", "Win_1", "Win_0", "slot_coins", "levelup", "bicycle_wheel",
-             "card_place", "music/lobby", "music/egypt", "music/sevenslots", "music/pirate", "music/space", "music/grece", "music/luckyfarm",
-             "music/zombieland", "music/rome" })
+    for (auto const* name : { "move", "spin_start", "reel_spin", "reel_stop", "spin_stop", "Win_1", "Win_0", "slot_coins", "levelup",
+             "bicycle_wheel", "card_place", "music/lobby", "music/egypt", "music/sevenslots", "music/pirate", "music/space", "music/grece",
+             "music/luckyfarm", "music/zombieland", "music/rome" })
         EXPECT_NE(find(name), nullptr) << name;
     for (auto const* looping : { "reel_spin", "bicycle_wheel", "music/lobby", "music/rome" }) {
         if (auto const* entry = find(looping)) {

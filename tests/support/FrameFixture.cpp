@@ -19,7 +19,8 @@ void FrameFixture::SetUp()
     for (auto& c : name)
         if (c == '/')
             c = '_';
-    _dataDir = std::filesystem::temp_directory_path() / ("slots-test-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++) + "-" + name);
+    _dataDir = std::filesystem::temp_directory_path() /
+        ("slots-test-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++) + "-" + name);
     std::filesystem::remove_all(_dataDir);
     std::filesystem::create_directories(_dataDir);
     engine::Log::SetThreadSink([this](engine::LogLevel level, std::string_view text) {

@@ -21,8 +21,9 @@ namespace {
 
 void Usage()
 {
-    std::cerr << "usage: slots-assets --data <data folder> --out <asset folder> [--threads N] [--force]\n"
-                 "       slots-assets [--data <data folder>] --contact-sheet <file.png | folder> [--group NAME] [--only REGEX] [--zoom N]\n";
+    std::cerr
+        << "usage: slots-assets --data <data folder> --out <asset folder> [--threads N] [--force]\n"
+           "       slots-assets [--data <data folder>] --contact-sheet <file.png | folder> [--group NAME] [--only REGEX] [--zoom N]\n";
 }
 
 // The tool's own bytes: a rebuilt painter must repaint everything, even unchanged recipes.
@@ -36,7 +37,8 @@ uint64_t SelfHash()
     return art::SpriteRecipes::Hash(bytes.str());
 }
 
-int ContactSheets(const std::string& data, const std::string& target, const std::string& group, const std::string& only, float zoom, int threads)
+int ContactSheets(
+    const std::string& data, const std::string& target, const std::string& group, const std::string& only, float zoom, int threads)
 {
     namespace fs = std::filesystem;
     bool const toFolder = fs::path(target).extension() != ".png";

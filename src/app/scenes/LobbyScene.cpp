@@ -1,14 +1,13 @@
 #include "app/scenes/LobbyScene.h"
 
+#include "ads/RewardedAdsStandIn.h"
 #include "alerts/CSAlert.h"
 #include "alerts/CSAlertsManager.h"
-#include "ads/RewardedAdsStandIn.h"
 #include "app/GameContent.h"
 #include "app/ui/Panels.h"
 #include "app/ui/SettingsPanels.h"
 #include "app/ui/UiKit.h"
 #include "app/ui/Windows.h"
-#include "slots/controls/CSTopPanel.h"
 #include "content/InitialLoading.h"
 #include "content/SceneNavigation.h"
 #include "engine/input/Input.h"
@@ -148,7 +147,8 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
 
         bool const locked = level < machine->openLevel;
         auto& page = *pages.Child(pageIndex);
-        auto& tile = Picture(page, machine->name, Lower(machine->name) + "/lobby_tile", Centre({ first + kTileSpacing * static_cast<float>(slot), 0 }, { 220, 280 }));
+        auto& tile = Picture(page, machine->name, Lower(machine->name) + "/lobby_tile",
+            Centre({ first + kTileSpacing * static_cast<float>(slot), 0 }, { 220, 280 }));
         tile.raycastTarget = true;
         Picture(tile.Owner(), "Frame", "ui/tile_frame", Centre({}, { 220, 280 }));
         if (locked) {
@@ -162,14 +162,16 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
         AddClickSound(button);
         engine::Handle<engine::GameObject> canvasHandle(&canvas);
         engine::World* worldPtr = &world;
-        button.onClick.SubscribeForever([worldPtr, machine, locked, canvasHandle] {
-            if (!locked) {
-                OpenMachine(*worldPtr, *machine);
-                return;
-            }
-            if (auto* c = canvasHandle.Get())
-                Toast(*c, "Reach level " + std::to_string(machine->openLevel) + " to open " + machine->displayName);
-        }, &button);
+        button.onClick.SubscribeForever(
+            [worldPtr, machine, locked, canvasHandle] {
+                if (!locked) {
+                    OpenMachine(*worldPtr, *machine);
+                    return;
+                }
+                if (auto* c = canvasHandle.Get())
+                    Toast(*c, "Reach level " + std::to_string(machine->openLevel) + " to open " + machine->displayName);
+            },
+            &button);
         tile.Owner().Rect().localScale = { 0.6f, 0.6f };
         world.Tweens().Scale(tile.Owner(), 1.0f, 0.4f).SetDelay(0.08f * static_cast<float>(slot)).SetEase(engine::Ease::OutBack);
     }
@@ -212,10 +214,14 @@ void BuildStart(engine::Scene& scene, GameContent const& content)
     auto& fill = Picture(frame.Owner(), "Fill", "ui/loading_fill", At({ 0, 0.5f }, { 5, 0 }, { 410, 30 }));
     fill.type = engine::ImageType::Filled;
     fill.fillAmount = 0;
-    world.Tweens().Custom(0.6f, nullptr, [h = engine::Handle<engine::Image>(&fill)](float t) {
-        if (auto* f = h.Get())
-            f->fillAmount = t;
-    }).SetEase(engine::Ease::OutCubic).SetTarget(&fill);
+    world.Tweens()
+        .Custom(0.6f, nullptr,
+            [h = engine::Handle<engine::Image>(&fill)](float t) {
+                if (auto* f = h.Get())
+                    f->fillAmount = t;
+            })
+        .SetEase(engine::Ease::OutCubic)
+        .SetTarget(&fill);
     Label(canvas, "Loading", "LOADING...", Centre({ 0, -210 }, { 400, 40 }), 24, "Silver");
     canvas.AddComponent<InitialLoading>();
 }

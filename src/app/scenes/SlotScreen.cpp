@@ -168,7 +168,8 @@ void BuildInfoBoard(engine::GameObject& layer, MachineDefinition const& machine,
     auto& board = Picture(root, "Board", "ui/window_board", Centre({ 0, 0 }, { 980, 600 })).Owner();
     board.AddComponent<engine::CanvasGroup>().alpha = 0;
     info.board = engine::Handle<engine::GameObject>(&board);
-    Label(board, "Title", machine.displayName + " — PAYTABLE", At({ 0.5f, 1 }, { 0, -50 }, { 800, 50 }), 36, "Gold", engine::TextAlign::MiddleCenter, "title");
+    Label(board, "Title", machine.displayName + " — PAYTABLE", At({ 0.5f, 1 }, { 0, -50 }, { 800, 50 }), 36, "Gold",
+        engine::TextAlign::MiddleCenter, "title");
 
     // One cell per symbol with its pays for 2 to 5 in a row (times the line bet), five cells a
     // row centred on the board.
@@ -177,7 +178,8 @@ void BuildInfoBoard(engine::GameObject& layer, MachineDefinition const& machine,
         int const column = index % 5;
         int const row = index / 5;
         ++index;
-        auto& cell = Node(board, "Pay" + std::to_string(index), At({ 0, 1 }, { 130.0f + column * 180.0f, -150.0f - row * 128.0f }, { 170, 120 }));
+        auto& cell =
+            Node(board, "Pay" + std::to_string(index), At({ 0, 1 }, { 130.0f + column * 180.0f, -150.0f - row * 128.0f }, { 170, 120 }));
         cell.Rect().pivot = { 0.5f, 0.5f };
         Picture(cell, "Icon", symbol.sprite, At({ 0, 0.5f }, { 40, 0 }, { 80, 80 })).Owner().Rect().pivot = { 0.5f, 0.5f };
         std::string pays;
@@ -196,13 +198,18 @@ void BuildInfoBoard(engine::GameObject& layer, MachineDefinition const& machine,
         Label(cell, "Pays", pays, At({ 0, 0.5f }, { 88, 0 }, { 84, 110 }), 17, "White", engine::TextAlign::MiddleLeft, "condensed")
             .style.wrap = true;
     }
-    Label(board, "Rules", std::to_string(machine.lines.size()) + " lines pay left to right. Wins multiply the line bet (total bet / lines).",
+    Label(board, "Rules",
+        std::to_string(machine.lines.size()) + " lines pay left to right. Wins multiply the line bet (total bet / lines).",
         At({ 0.5f, 0 }, { 0, 96 }, { 860, 30 }), 20, "Silver");
     engine::Handle<CSInfo> handle(&info);
-    Button(board, "Close", "ui/button_close", At({ 1, 1 }, { -40, -40 }, { 64, 64 }), [handle] {
-        if (auto* i = handle.Get())
-            i->OnClose();
-    }).Owner().Rect().pivot = { 0.5f, 0.5f };
+    Button(board, "Close", "ui/button_close", At({ 1, 1 }, { -40, -40 }, { 64, 64 }),
+        [handle] {
+            if (auto* i = handle.Get())
+                i->OnClose();
+        })
+        .Owner()
+        .Rect()
+        .pivot = { 0.5f, 0.5f };
     if (top)
         top->info = engine::Handle<CSInfo>(&info);
 }
@@ -276,9 +283,11 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     auto& freeRoot = Picture(canvas, "FreeGames", "ui/counter_box", Centre({ 0, 266 }, { 560, 48 })).Owner();
     auto& freePanel = freeRoot.AddComponent<CSLFFreeGamePanel>();
     freePanel.container = engine::Handle<engine::GameObject>(&freeRoot);
-    freePanel.freeSpinsLabel = engine::Handle<engine::Text>(&Label(freeRoot, "Spins", "0", At({ 0, 0.5f }, { 120, 0 }, { 120, 40 }), 28, "Green"));
+    freePanel.freeSpinsLabel =
+        engine::Handle<engine::Text>(&Label(freeRoot, "Spins", "0", At({ 0, 0.5f }, { 120, 0 }, { 120, 40 }), 28, "Green"));
     Label(freeRoot, "SpinsCaption", "FREE SPINS", At({ 0, 0.5f }, { 20, 0 }, { 120, 30 }), 18, "Silver", engine::TextAlign::MiddleLeft);
-    freePanel.multiplierLabel = engine::Handle<engine::Text>(&Label(freeRoot, "Multiplier", "X2", Centre({ 0, 0 }, { 80, 40 }), 30, "Purple"));
+    freePanel.multiplierLabel =
+        engine::Handle<engine::Text>(&Label(freeRoot, "Multiplier", "X2", Centre({ 0, 0 }, { 80, 40 }), 30, "Purple"));
     freePanel.multiplierContainer = engine::Handle<engine::GameObject>(&freePanel.multiplierLabel->Owner());
     freePanel.winLabel = engine::Handle<engine::Text>(&Label(freeRoot, "Win", "0", At({ 1, 0.5f }, { -110, 0 }, { 180, 40 }), 28, "Gold"));
     freeRoot.SetActive(false);
@@ -295,21 +304,27 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
 
     engine::Handle<CSReels> controller(&reels);
     engine::Handle<CSReelAutoSpin> holder(&autoSpin);
-    bottom.spin->onPressed.SubscribeForever([holder] {
-        if (auto* h = holder.Get())
-            h->OnSpinDown();
-    }, bottom.spin);
-    bottom.spin->onReleased.SubscribeForever([holder] {
-        if (auto* h = holder.Get())
-            h->OnSpinUp();
-    }, bottom.spin);
-    bottom.spin->onClick.SubscribeForever([controller, holder] {
-        auto* h = holder.Get();
-        if (h && !h->ConsumeClick())
-            return;
-        if (auto* c = controller.Get())
-            c->Spin();
-    }, bottom.spin);
+    bottom.spin->onPressed.SubscribeForever(
+        [holder] {
+            if (auto* h = holder.Get())
+                h->OnSpinDown();
+        },
+        bottom.spin);
+    bottom.spin->onReleased.SubscribeForever(
+        [holder] {
+            if (auto* h = holder.Get())
+                h->OnSpinUp();
+        },
+        bottom.spin);
+    bottom.spin->onClick.SubscribeForever(
+        [controller, holder] {
+            auto* h = holder.Get();
+            if (h && !h->ConsumeClick())
+                return;
+            if (auto* c = controller.Get())
+                c->Spin();
+        },
+        bottom.spin);
     auto& keys = hud.AddComponent<SpinKey>();
     keys.button = engine::Handle<CSSpinButton>(bottom.spin);
 

@@ -120,7 +120,8 @@ void ConfigureRome(CSRomeReels& rome, MachineDefinition const& machine)
     auto const& value = settings.at("exchangeType");
     auto const type = value.is_string() ? ParseSymbolType(value.get<std::string>()) : std::nullopt;
     if (!type) {
-        LOG_ERROR(machine.file.string(), ": controllerSettings.exchangeType: ", value.dump(), " is not a symbol type; no symbol is exchanged");
+        LOG_ERROR(
+            machine.file.string(), ": controllerSettings.exchangeType: ", value.dump(), " is not a symbol type; no symbol is exchanged");
         return;
     }
     rome.exchangeType = *type;
@@ -128,7 +129,8 @@ void ConfigureRome(CSRomeReels& rome, MachineDefinition const& machine)
 
 } // namespace
 
-CSReels& AddThemedController(engine::GameObject& reelsObject, MachineDefinition const& machine, CSSymbolTemplate& symbols, engine::Vec2 reelArea)
+CSReels& AddThemedController(
+    engine::GameObject& reelsObject, MachineDefinition const& machine, CSSymbolTemplate& symbols, engine::Vec2 reelArea)
 {
     auto const& kind = machine.controller;
     if (kind == "CSPirateReels") {
@@ -167,7 +169,8 @@ CSReels& AddThemedController(engine::GameObject& reelsObject, MachineDefinition 
         auto& sevens = reelsObject.AddComponent<CSCSReels>();
         // A "sevens-award" bonus object replaces the award table (a count it leaves out awards
         // nothing); a bad one is logged where the bonus game is built.
-        if (auto loaded = LoadBonusDefinition(machine); loaded.IsOk() && loaded.Value() && loaded.Value()->game == BonusGameKind::SevensAward)
+        if (auto loaded = LoadBonusDefinition(machine);
+            loaded.IsOk() && loaded.Value() && loaded.Value()->game == BonusGameKind::SevensAward)
             for (size_t i = 0; i < sevens.awards.size(); ++i)
                 sevens.awards[i] = loaded.Value()->sevens.bySymbols[i + 3].value_or(CSCSBonusGameSettings {});
         return sevens;
@@ -213,7 +216,8 @@ engine::Template ThemedReelTemplate(MachineDefinition const& machine, std::share
                              } };
 }
 
-void FinishThemedController(CSReels& reels, engine::GameObject& parent, MachineDefinition const& machine, engine::Vec2 reelCentre, engine::Vec2 reelArea)
+void FinishThemedController(
+    CSReels& reels, engine::GameObject& parent, MachineDefinition const& machine, engine::Vec2 reelCentre, engine::Vec2 reelArea)
 {
     auto* pirate = dynamic_cast<CSPirateReels*>(&reels);
     if (!pirate)

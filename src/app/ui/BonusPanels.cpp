@@ -154,24 +154,24 @@ void RewardLabel(CSAlertRewardAnim& window, engine::GameObject& board)
 
 engine::Template RewardViewTemplate(std::string const& art)
 {
-    return engine::Template { "Reward", [art](engine::GameObject& root) {
-                                 root.Rect().Stretch();
-                                 auto& canvas = root.AddComponent<engine::CanvasGroup>();
-                                 canvas.alpha = 0;
-                                 auto& view = root.AddComponent<BonusReward>();
-                                 auto& picture = Node(root, "Picture", Centre({ 0, 0 }, { 130, 130 })).AddComponent<engine::Image>();
-                                 picture.raycastTarget = false;
-                                 picture.Owner().SetActive(false);
-                                 view.image = engine::Handle<engine::Image>(&picture);
-                                 auto& icon = Picture(root, "Icon", art + "/reward_coins", Centre({ 0, 26 }, { 70, 70 }));
-                                 icon.Owner().SetActive(false);
-                                 view.icon = engine::Handle<engine::Image>(&icon);
-                                 view.iconSprites = { art + "/reward_coins", art + "/reward_freespins", art + "/reward_multiplier",
-                                     art + "/reward_stop" };
-                                 auto& text = Label(root, "Text", "", Centre({ 0, -34 }, { 168, 46 }), 32, "Gold");
-                                 text.style.outlineWidth = 3;
-                                 view.rewardType = engine::Handle<engine::Text>(&text);
-                             } };
+    return engine::Template { "Reward",
+        [art](engine::GameObject& root) {
+            root.Rect().Stretch();
+            auto& canvas = root.AddComponent<engine::CanvasGroup>();
+            canvas.alpha = 0;
+            auto& view = root.AddComponent<BonusReward>();
+            auto& picture = Node(root, "Picture", Centre({ 0, 0 }, { 130, 130 })).AddComponent<engine::Image>();
+            picture.raycastTarget = false;
+            picture.Owner().SetActive(false);
+            view.image = engine::Handle<engine::Image>(&picture);
+            auto& icon = Picture(root, "Icon", art + "/reward_coins", Centre({ 0, 26 }, { 70, 70 }));
+            icon.Owner().SetActive(false);
+            view.icon = engine::Handle<engine::Image>(&icon);
+            view.iconSprites = { art + "/reward_coins", art + "/reward_freespins", art + "/reward_multiplier", art + "/reward_stop" };
+            auto& text = Label(root, "Text", "", Centre({ 0, -34 }, { 168, 46 }), 32, "Gold");
+            text.style.outlineWidth = 3;
+            view.rewardType = engine::Handle<engine::Text>(&text);
+        } };
 }
 
 engine::Template PickVisualTemplate(std::string const& art, CSAnimationData open)
@@ -218,8 +218,8 @@ BonusGame& BuildPickPanel(engine::GameObject& root, engine::GameObject& hud, Bon
     auto spins = MakeCounter(root, "FreeSpins", art + "/reward_freespins", "FREE SPINS", At({ 1, 1 }, { -430, -96 }, { 170, 64 }), "Green");
     game.freeSpinsLabel = engine::Handle<engine::Text>(spins.value);
     game.freeSpinsEnable = engine::Handle<engine::GameObject>(spins.holder);
-    auto multiplier = MakeCounter(root, "Multiplier", art + "/reward_multiplier", "MULTIPLIER", At({ 1, 1 }, { -240, -96 }, { 170, 64 }),
-        "Purple");
+    auto multiplier =
+        MakeCounter(root, "Multiplier", art + "/reward_multiplier", "MULTIPLIER", At({ 1, 1 }, { -240, -96 }, { 170, 64 }), "Purple");
     game.multiplierLabel = engine::Handle<engine::Text>(multiplier.value);
     game.multilierEnable = engine::Handle<engine::GameObject>(multiplier.holder);
     for (auto* holder : { coins.holder, spins.holder, multiplier.holder })
@@ -251,30 +251,18 @@ struct SegmentLook {
 SegmentLook LookOf(CSLFBGRewardTypes type)
 {
     switch (type) {
-    case CSLFBGRewardTypes::Coins_500:
-        return { "mill_coins", "500" };
-    case CSLFBGRewardTypes::Coins_1000:
-        return { "mill_coins", "1000" };
-    case CSLFBGRewardTypes::Coins_2000:
-        return { "mill_coins", "2000" };
-    case CSLFBGRewardTypes::Coins_3000:
-        return { "mill_coins", "3000" };
-    case CSLFBGRewardTypes::FreeSpins_2:
-        return { "mill_freespins", "+2" };
-    case CSLFBGRewardTypes::FreeSpins_5:
-        return { "mill_freespins", "+5" };
-    case CSLFBGRewardTypes::FreeSpins_10:
-        return { "mill_freespins", "+10" };
-    case CSLFBGRewardTypes::Multiplier_1:
-        return { "mill_multiplier", "X+1" };
-    case CSLFBGRewardTypes::Multiplier_2:
-        return { "mill_multiplier", "X+2" };
-    case CSLFBGRewardTypes::MillSpins_1:
-        return { "mill_spin", "+1" };
-    case CSLFBGRewardTypes::MillArrow_1:
-        return { "mill_arrowplus", "" };
-    case CSLFBGRewardTypes::ExpandWild:
-        return { "mill_wild", "" };
+    case CSLFBGRewardTypes::Coins_500: return { "mill_coins", "500" };
+    case CSLFBGRewardTypes::Coins_1000: return { "mill_coins", "1000" };
+    case CSLFBGRewardTypes::Coins_2000: return { "mill_coins", "2000" };
+    case CSLFBGRewardTypes::Coins_3000: return { "mill_coins", "3000" };
+    case CSLFBGRewardTypes::FreeSpins_2: return { "mill_freespins", "+2" };
+    case CSLFBGRewardTypes::FreeSpins_5: return { "mill_freespins", "+5" };
+    case CSLFBGRewardTypes::FreeSpins_10: return { "mill_freespins", "+10" };
+    case CSLFBGRewardTypes::Multiplier_1: return { "mill_multiplier", "X+1" };
+    case CSLFBGRewardTypes::Multiplier_2: return { "mill_multiplier", "X+2" };
+    case CSLFBGRewardTypes::MillSpins_1: return { "mill_spin", "+1" };
+    case CSLFBGRewardTypes::MillArrow_1: return { "mill_arrowplus", "" };
+    case CSLFBGRewardTypes::ExpandWild: return { "mill_wild", "" };
     }
     return {};
 }
@@ -335,11 +323,12 @@ CSLFBonusGame& BuildMillPanel(engine::GameObject& root, BonusDefinition const& b
     auto coins = MakeCounter(root, "Coins", "ui/icon_coin", "COINS", At({ 0.5f, 0.5f }, { 130, 120 }, { 170, 70 }), "Gold");
     game.coinLabel = engine::Handle<engine::Text>(coins.value);
     game.coinEnable = engine::Handle<engine::GameObject>(coins.holder);
-    auto spins = MakeCounter(root, "FreeSpins", art + "/mill_freespins", "FREE SPINS", At({ 0.5f, 0.5f }, { 320, 120 }, { 170, 70 }), "Green");
+    auto spins =
+        MakeCounter(root, "FreeSpins", art + "/mill_freespins", "FREE SPINS", At({ 0.5f, 0.5f }, { 320, 120 }, { 170, 70 }), "Green");
     game.freeSpinsLabel = engine::Handle<engine::Text>(spins.value);
     game.freeSpinsEnable = engine::Handle<engine::GameObject>(spins.holder);
-    auto multiplier = MakeCounter(root, "Multiplier", art + "/mill_multiplier", "MULTIPLIER", At({ 0.5f, 0.5f }, { 510, 120 }, { 170, 70 }),
-        "Purple");
+    auto multiplier =
+        MakeCounter(root, "Multiplier", art + "/mill_multiplier", "MULTIPLIER", At({ 0.5f, 0.5f }, { 510, 120 }, { 170, 70 }), "Purple");
     game.multiplierLabel = engine::Handle<engine::Text>(multiplier.value);
     game.multilierEnable = engine::Handle<engine::GameObject>(multiplier.holder);
     for (auto* h : { coins.holder, spins.holder, multiplier.holder })
@@ -354,10 +343,13 @@ CSLFBonusGame& BuildMillPanel(engine::GameObject& root, BonusDefinition const& b
     wild.Owner().SetActive(false);
     game.expandWildEnable = engine::Handle<engine::GameObject>(&wild.Owner());
     engine::Handle<CSLFBonusGame> handle(&game);
-    auto& spin = Button(root, "Spin", "ui/button_green", At({ 0.5f, 0.5f }, { 330, -170 }, { 260, 90 }), [handle] {
-        if (auto* g = handle.Get())
-            g->OnSpin();
-    }, "SPIN", 40);
+    auto& spin = Button(
+        root, "Spin", "ui/button_green", At({ 0.5f, 0.5f }, { 330, -170 }, { 260, 90 }),
+        [handle] {
+            if (auto* g = handle.Get())
+                g->OnSpin();
+        },
+        "SPIN", 40);
     spin.Owner().Rect().pivot = { 0.5f, 0.5f };
     game.tutorial = engine::Handle<engine::GameObject>(&spin.Owner());
     return game;
@@ -373,22 +365,14 @@ struct GraveRewardLook {
 GraveRewardLook LookOf(CSZLBGRewardTypes type)
 {
     switch (type) {
-    case CSZLBGRewardTypes::Coins_500:
-        return { "reward_coins", "500" };
-    case CSZLBGRewardTypes::Coins_1000:
-        return { "reward_coins", "1000" };
-    case CSZLBGRewardTypes::Coins_2000:
-        return { "reward_coins", "2000" };
-    case CSZLBGRewardTypes::FreeSpins_3:
-        return { "reward_freespins", "+3" };
-    case CSZLBGRewardTypes::FreeSpins_5:
-        return { "reward_freespins", "+5" };
-    case CSZLBGRewardTypes::FreeSpins_8:
-        return { "reward_freespins", "+8" };
-    case CSZLBGRewardTypes::Multiplier_1:
-        return { "reward_multiplier", "X+1" };
-    case CSZLBGRewardTypes::Multiplier_2:
-        return { "reward_multiplier", "X+2" };
+    case CSZLBGRewardTypes::Coins_500: return { "reward_coins", "500" };
+    case CSZLBGRewardTypes::Coins_1000: return { "reward_coins", "1000" };
+    case CSZLBGRewardTypes::Coins_2000: return { "reward_coins", "2000" };
+    case CSZLBGRewardTypes::FreeSpins_3: return { "reward_freespins", "+3" };
+    case CSZLBGRewardTypes::FreeSpins_5: return { "reward_freespins", "+5" };
+    case CSZLBGRewardTypes::FreeSpins_8: return { "reward_freespins", "+8" };
+    case CSZLBGRewardTypes::Multiplier_1: return { "reward_multiplier", "X+1" };
+    case CSZLBGRewardTypes::Multiplier_2: return { "reward_multiplier", "X+2" };
     }
     return {};
 }
@@ -398,14 +382,15 @@ engine::Template HandTemplate(std::string const& art, GraveHandDefinition const&
     std::vector<engine::Template> rewards;
     for (auto const type : hand.rewards) {
         auto const look = LookOf(type);
-        rewards.push_back(engine::Template { "Reward", [art, type, look](engine::GameObject& root) {
-                                                root.Rect().AnchorAt({ 0.5f, 1 }, { 0.5f, 1 });
-                                                root.Rect().Set({ 0, 0 }, { 130, 110 });
-                                                root.AddComponent<engine::CanvasGroup>().alpha = 0;
-                                                root.AddComponent<CSZLBGReward>().type = type;
-                                                Picture(root, "Icon", art + "/" + look.icon, Centre({ 0, 18 }, { 70, 70 }));
-                                                Label(root, "Text", look.text, Centre({ 0, -30 }, { 130, 36 }), 28, "Gold").style.outlineWidth = 3;
-                                            } });
+        rewards.push_back(
+            engine::Template { "Reward", [art, type, look](engine::GameObject& root) {
+                                  root.Rect().AnchorAt({ 0.5f, 1 }, { 0.5f, 1 });
+                                  root.Rect().Set({ 0, 0 }, { 130, 110 });
+                                  root.AddComponent<engine::CanvasGroup>().alpha = 0;
+                                  root.AddComponent<CSZLBGReward>().type = type;
+                                  Picture(root, "Icon", art + "/" + look.icon, Centre({ 0, 18 }, { 70, 70 }));
+                                  Label(root, "Text", look.text, Centre({ 0, -30 }, { 130, 36 }), 28, "Gold").style.outlineWidth = 3;
+                              } });
     }
     return engine::Template { "Hand", [art, hand, rewards](engine::GameObject& root) {
                                  root.Rect().AnchorAt({ 0.5f, 0.5f });
@@ -435,7 +420,8 @@ CSZLBonusGame& BuildGravesPanel(engine::GameObject& root, engine::GameObject& hu
     game.hud = engine::Handle<engine::GameObject>(&hud);
     game.alert = engine::Handle<CSZLBGWinAlert>(&result);
     Backdrop(root, art + "/bonus_panel");
-    Label(root, "Title", "OPEN THE GRAVES", At({ 0.5f, 1 }, { 0, -40 }, { 560, 56 }), 42, "Green", engine::TextAlign::MiddleCenter, "title");
+    Label(
+        root, "Title", "OPEN THE GRAVES", At({ 0.5f, 1 }, { 0, -40 }, { 560, 56 }), 42, "Green", engine::TextAlign::MiddleCenter, "title");
     auto& left = Label(root, "GravesLeft", "Graves left: 0", At({ 1, 1 }, { -50, -46 }, { 290, 44 }), 30, "White");
     game.selectCount = engine::Handle<engine::Text>(&left);
 
@@ -462,7 +448,8 @@ CSLFBSWinAlert& BuildFreeSpinsWindow(engine::GameObject& windows, MachineDefinit
     CSLFBSWinAlert* result = nullptr;
     Build(windows, "FreeSpinsWindow", [&](engine::GameObject& root) {
         // The space machine's result window counts without the coin sign.
-        auto& window = machine.controller == "CSSpaceReels" ? root.AddComponent<CSSpaceBonusGameResult>() : root.AddComponent<CSLFBSWinAlert>();
+        auto& window =
+            machine.controller == "CSSpaceReels" ? root.AddComponent<CSSpaceBonusGameResult>() : root.AddComponent<CSLFBSWinAlert>();
         window.coinPanel = BankRef(bank);
         window.reels = engine::Handle<CSReels>(&reels);
         auto parts = BuildAlert(window, "YOU WON!", { 640, 420 });
@@ -470,14 +457,22 @@ CSLFBSWinAlert& BuildFreeSpinsWindow(engine::GameObject& windows, MachineDefinit
         window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board));
         CollectButton(*parts.layout, window).Owner().Rect().anchoredPosition = { -120, 0 };
         engine::Handle<CSLFBSWinAlert> handle(&window);
-        Button(*parts.layout, "Double", "ui/button_orange", Centre({ 130, 0 }, { 220, 72 }), [handle] {
-            if (auto* w = handle.Get())
-                w->OnFreeSpin();
-        }, "X2 SPINS", 26);
-        Button(*parts.layout, "Share", "ui/button_blue", Centre({ 130, 0 }, { 220, 72 }), [handle] {
-            if (auto* w = handle.Get())
-                w->OnShare();
-        }, "SHARE", 26).Owner().SetActive(false);
+        Button(
+            *parts.layout, "Double", "ui/button_orange", Centre({ 130, 0 }, { 220, 72 }),
+            [handle] {
+                if (auto* w = handle.Get())
+                    w->OnFreeSpin();
+            },
+            "X2 SPINS", 26);
+        Button(
+            *parts.layout, "Share", "ui/button_blue", Centre({ 130, 0 }, { 220, 72 }),
+            [handle] {
+                if (auto* w = handle.Get())
+                    w->OnShare();
+            },
+            "SHARE", 26)
+            .Owner()
+            .SetActive(false);
         result = &window;
     });
     return *result;
@@ -491,7 +486,8 @@ engine::Component& BuildPickStart(engine::GameObject& windows, BonusDefinition c
         window.bonusGame = engine::Handle<BonusGame>(&game);
         auto parts = BuildAlert(window, "BONUS GAME", { 600, 460 });
         Picture(*parts.board, "Picture", bonus.art + "/bonus_start", Centre({ 0, 24 }, { 360, 234 }));
-        Label(*parts.board, "Text", "Open the treasures: coins, free spins and multipliers!", Centre({ 0, -118 }, { 520, 36 }), 22, "White");
+        Label(
+            *parts.board, "Text", "Open the treasures: coins, free spins and multipliers!", Centre({ 0, -118 }, { 520, 36 }), 22, "White");
         engine::Handle<AlertTreasureScript> handle(&window);
         StartButton(*parts.layout, [handle] {
             if (auto* w = handle.Get())
@@ -575,7 +571,8 @@ CSCSWinAlert& BuildSevensAward(engine::GameObject& windows, BonusDefinition cons
 
 } // namespace
 
-BonusParts BuildBonus(engine::GameObject& windowsLayer, engine::GameObject& hud, MachineDefinition const& machine, CSReels& reels, ICoinBank& bank)
+BonusParts BuildBonus(
+    engine::GameObject& windowsLayer, engine::GameObject& hud, MachineDefinition const& machine, CSReels& reels, ICoinBank& bank)
 {
     BonusParts parts;
     parts.freeSpinsWindow = &BuildFreeSpinsWindow(windowsLayer, machine, reels, bank);
@@ -598,7 +595,8 @@ BonusParts BuildBonus(engine::GameObject& windowsLayer, engine::GameObject& hud,
     switch (bonus.game) {
     case BonusGameKind::Pick: {
         BonusGame* game = nullptr;
-        parts.panel = &Build(windowsLayer, "BonusPanel", [&](engine::GameObject& root) { game = &BuildPickPanel(root, hud, bonus, *parts.freeSpinsWindow); });
+        parts.panel = &Build(windowsLayer, "BonusPanel",
+            [&](engine::GameObject& root) { game = &BuildPickPanel(root, hud, bonus, *parts.freeSpinsWindow); });
         parts.freeSpinsWindow->bonusGameTreasure = engine::Handle<BonusGame>(game);
         parts.startAlert = &BuildPickStart(windowsLayer, bonus, *game);
         if (entry)
@@ -607,7 +605,8 @@ BonusParts BuildBonus(engine::GameObject& windowsLayer, engine::GameObject& hud,
     }
     case BonusGameKind::Mill: {
         CSLFBonusGame* game = nullptr;
-        parts.panel = &Build(windowsLayer, "BonusPanel", [&](engine::GameObject& root) { game = &BuildMillPanel(root, bonus, *parts.freeSpinsWindow); });
+        parts.panel = &Build(
+            windowsLayer, "BonusPanel", [&](engine::GameObject& root) { game = &BuildMillPanel(root, bonus, *parts.freeSpinsWindow); });
         parts.freeSpinsWindow->bonusGame = engine::Handle<CSLFBonusGame>(game);
         game->AnimateTutorial(true);
         parts.startAlert = &BuildMillStart(windowsLayer, bonus, *game);
@@ -618,7 +617,8 @@ BonusParts BuildBonus(engine::GameObject& windowsLayer, engine::GameObject& hud,
     case BonusGameKind::Graves: {
         auto& result = BuildGravesResult(windowsLayer, bonus, reels, bank);
         CSZLBonusGame* game = nullptr;
-        parts.panel = &Build(windowsLayer, "BonusPanel", [&](engine::GameObject& root) { game = &BuildGravesPanel(root, hud, bonus, result); });
+        parts.panel =
+            &Build(windowsLayer, "BonusPanel", [&](engine::GameObject& root) { game = &BuildGravesPanel(root, hud, bonus, result); });
         result.bonusGame = engine::Handle<CSZLBonusGame>(game);
         parts.startAlert = &BuildGravesStart(windowsLayer, bonus, *game, reels);
         if (entry)

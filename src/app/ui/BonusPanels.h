@@ -33,7 +33,7 @@ struct BonusParts {
 // reels its free-spins window. A plain CSReels controller gets a BonusSymbolEntry that opens
 // the start window; a themed controller is given parts.startAlert by the caller. A bad
 // "bonus" object is logged with its file and field and leaves the machine without a game.
-BonusParts BuildBonus(engine::GameObject& windowsLayer, engine::GameObject& hud, MachineDefinition const& machine, CSReels& reels,
-    ICoinBank& bank);
+BonusParts BuildBonus(
+    engine::GameObject& windowsLayer, engine::GameObject& hud, MachineDefinition const& machine, CSReels& reels, ICoinBank& bank);
 
 } // namespace ui

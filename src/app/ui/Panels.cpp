@@ -35,10 +35,14 @@ TopPanelParts BuildTopPanel(engine::GameObject& parent, std::string const& kind,
     engine::Handle<CSTopPanel> top(&panel);
 
     if (!isLobby) {
-        Button(bar, "Home", "ui/button_home", At({ 0, 0.5f }, { 50, 4 }, { 64, 64 }), [top] {
-            if (auto* p = top.Get())
-                p->OnLobby("GameLobby");
-        }).Owner().Rect().pivot = { 0.5f, 0.5f };
+        Button(bar, "Home", "ui/button_home", At({ 0, 0.5f }, { 50, 4 }, { 64, 64 }),
+            [top] {
+                if (auto* p = top.Get())
+                    p->OnLobby("GameLobby");
+            })
+            .Owner()
+            .Rect()
+            .pivot = { 0.5f, 0.5f };
     }
 
     // Balance: a coin and the counter.

@@ -56,7 +56,8 @@ void Caption(engine::GameObject& row, std::string const& icon, std::string const
 {
     if (!icon.empty())
         Picture(row, "Icon", icon, Centre(at, { 58, 58 }));
-    Label(row, "Caption", text, Centre(at + engine::Vec2 { icon.empty() ? 0.0f : 96.0f, 0 }, { 130, 40 }), 28, "Gold", engine::TextAlign::MiddleLeft);
+    Label(row, "Caption", text, Centre(at + engine::Vec2 { icon.empty() ? 0.0f : 96.0f, 0 }, { 130, 40 }), 28, "Gold",
+        engine::TextAlign::MiddleLeft);
 }
 
 CSSettingsPanel& BuildLargePanel()
@@ -87,32 +88,51 @@ CSSettingsPanel& BuildLargePanel()
     auto& effects = Node(content, "Effects", Centre({ 0, 70 }, { 640, 110 }));
     auto& soundRow = Node(effects, "Sound", Centre({ -160, 0 }, { 300, 100 }));
     Caption(soundRow, "ui/button_sound_on", "SOUND", { -110, 0 });
-    Switch(soundRow, "Toggle", Centre({ 90, 0 }, { 104, 52 })).onValueChanged.SubscribeForever([handle](bool on) {
-        if (auto* p = handle.Get())
-            p->OnSound(on);
-    }, &panel);
+    Switch(soundRow, "Toggle", Centre({ 90, 0 }, { 104, 52 }))
+        .onValueChanged.SubscribeForever(
+            [handle](bool on) {
+                if (auto* p = handle.Get())
+                    p->OnSound(on);
+            },
+            &panel);
     auto& musicRow = Node(effects, "Music", Centre({ 160, 0 }, { 300, 100 }));
     Caption(musicRow, "ui/button_music_on", "MUSIC", { -110, 0 });
-    Switch(musicRow, "Toggle", Centre({ 90, 0 }, { 104, 52 })).onValueChanged.SubscribeForever([handle](bool on) {
-        if (auto* p = handle.Get())
-            p->OnMusic(on);
-    }, &panel);
+    Switch(musicRow, "Toggle", Centre({ 90, 0 }, { 104, 52 }))
+        .onValueChanged.SubscribeForever(
+            [handle](bool on) {
+                if (auto* p = handle.Get())
+                    p->OnMusic(on);
+            },
+            &panel);
 
     auto& volume = Node(content, "Volume", Centre({ 0, -40 }, { 640, 80 }));
     Label(volume, "Caption", "VOLUME", Centre({ -220, 0 }, { 160, 40 }), 28, "Gold", engine::TextAlign::MiddleLeft);
-    VolumeSlider(volume, Centre({ 70, 0 }, { 400, 48 })).onValueChanged.SubscribeForever([handle](float value) {
-        if (auto* p = handle.Get())
-            p->OnVolume(value);
-    }, &panel);
+    VolumeSlider(volume, Centre({ 70, 0 }, { 400, 48 }))
+        .onValueChanged.SubscribeForever(
+            [handle](float value) {
+                if (auto* p = handle.Get())
+                    p->OnVolume(value);
+            },
+            &panel);
 
-    Button(board, "Restore", "ui/button_blue", At({ 0.5f, 0 }, { 0, 80 }, { 360, 76 }), [handle] {
-        if (auto* p = handle.Get())
-            p->OnRestore();
-    }, "RESTORE PURCHASES", 26).Owner().Rect().pivot = { 0.5f, 0.5f };
-    Button(board, "Close", "ui/button_close", At({ 1, 1 }, { -44, -44 }, { 72, 72 }), [handle] {
-        if (auto* p = handle.Get())
-            p->OnClose();
-    }).Owner().Rect().pivot = { 0.5f, 0.5f };
+    Button(
+        board, "Restore", "ui/button_blue", At({ 0.5f, 0 }, { 0, 80 }, { 360, 76 }),
+        [handle] {
+            if (auto* p = handle.Get())
+                p->OnRestore();
+        },
+        "RESTORE PURCHASES", 26)
+        .Owner()
+        .Rect()
+        .pivot = { 0.5f, 0.5f };
+    Button(board, "Close", "ui/button_close", At({ 1, 1 }, { -44, -44 }, { 72, 72 }),
+        [handle] {
+            if (auto* p = handle.Get())
+                p->OnClose();
+        })
+        .Owner()
+        .Rect()
+        .pivot = { 0.5f, 0.5f };
     return panel;
 }
 
@@ -130,26 +150,35 @@ CSSettingsPanelSmall& BuildMenu(engine::GameObject& topBar, Place buttonPlace, C
     object.Rect().localScale = { 0, 0 };
     engine::Handle<CSSettingsPanelSmall> handle(&menu);
 
-    auto& caption = Label(object, "SoundCaption", "SOUND", At({ 0, 1 }, { 40, -68 }, { 110, 40 }), 26, "Gold", engine::TextAlign::MiddleLeft);
+    auto& caption =
+        Label(object, "SoundCaption", "SOUND", At({ 0, 1 }, { 40, -68 }, { 110, 40 }), 26, "Gold", engine::TextAlign::MiddleLeft);
     caption.Owner().Rect().pivot = { 0, 0.5f };
     auto& sound = Switch(object, "Sound", At({ 1, 1 }, { -88, -68 }, { 104, 52 }));
     sound.Owner().Rect().pivot = { 0.5f, 0.5f };
     engine::Handle<engine::Toggle> soundHandle(&sound);
-    sound.onValueChanged.SubscribeForever([handle, soundHandle](bool) {
-        auto* m = handle.Get();
-        auto* t = soundHandle.Get();
-        if (m && t)
-            m->OnSound(*t);
-    }, &menu);
-    auto& settings = Button(object, "Settings", "ui/button_blue", At({ 0.5f, 1 }, { 0, -150 }, { 220, 66 }), [handle] {
-        if (auto* m = handle.Get())
-            m->OnSettings();
-    }, "SETTINGS", 26);
+    sound.onValueChanged.SubscribeForever(
+        [handle, soundHandle](bool) {
+            auto* m = handle.Get();
+            auto* t = soundHandle.Get();
+            if (m && t)
+                m->OnSound(*t);
+        },
+        &menu);
+    auto& settings = Button(
+        object, "Settings", "ui/button_blue", At({ 0.5f, 1 }, { 0, -150 }, { 220, 66 }),
+        [handle] {
+            if (auto* m = handle.Get())
+                m->OnSettings();
+        },
+        "SETTINGS", 26);
     settings.Owner().Rect().pivot = { 0.5f, 0.5f };
-    auto& contact = Button(object, "Contact", "ui/button_purple", At({ 0.5f, 1 }, { 0, -226 }, { 220, 66 }), [handle] {
-        if (auto* m = handle.Get())
-            m->OnContactUs();
-    }, "CONTACT US", 26);
+    auto& contact = Button(
+        object, "Contact", "ui/button_purple", At({ 0.5f, 1 }, { 0, -226 }, { 220, 66 }),
+        [handle] {
+            if (auto* m = handle.Get())
+                m->OnContactUs();
+        },
+        "CONTACT US", 26);
     contact.Owner().Rect().pivot = { 0.5f, 0.5f };
     return menu;
 }
@@ -192,16 +221,20 @@ SettingsParts BuildSettings(engine::GameObject& topBar, Place place, bool isLobb
 
     if (auto* exit = ExitManager::instance()) {
         engine::Handle<CSSettingsPanel> panel(&large);
-        exit->AddBackTarget(large.Owner(), [panel] { return panel && panel->active(); }, [panel] {
-            if (auto* p = panel.Get())
-                p->OnClose();
-        });
+        exit->AddBackTarget(
+            large.Owner(), [panel] { return panel && panel->active(); },
+            [panel] {
+                if (auto* p = panel.Get())
+                    p->OnClose();
+            });
         engine::Handle<CSSettingsPanelSmall> small(&menu);
         engine::Handle<engine::Toggle> menuToggle(&toggle);
-        exit->AddBackTarget(menu.Owner(), [small] { return small && small->show(); }, [menuToggle] {
-            if (auto* t = menuToggle.Get())
-                t->SetIsOn(false);
-        });
+        exit->AddBackTarget(
+            menu.Owner(), [small] { return small && small->show(); },
+            [menuToggle] {
+                if (auto* t = menuToggle.Get())
+                    t->SetIsOn(false);
+            });
     }
     return { &button, &menu, &large };
 }
@@ -223,16 +256,29 @@ ExitManager& BuildExitDialog(engine::World& world)
     engine::Handle<ExitManager> handle(&exit);
 
     auto& board = Picture(root, "Board", "ui/window_board", Centre({ 0, 0 }, { 600, 330 })).Owner();
-    Label(board, "Title", "LEAVING ALREADY?", At({ 0.5f, 1 }, { 0, -64 }, { 520, 56 }), 40, "Gold", engine::TextAlign::MiddleCenter, "title");
+    Label(
+        board, "Title", "LEAVING ALREADY?", At({ 0.5f, 1 }, { 0, -64 }, { 520, 56 }), 40, "Gold", engine::TextAlign::MiddleCenter, "title");
     Label(board, "Text", "Your coins and levels are saved.\nQuit the game?", Centre({ 0, 10 }, { 500, 80 }), 26, "White");
-    Button(board, "Cancel", "ui/button_blue", At({ 0.5f, 0 }, { -120, 70 }, { 200, 72 }), [handle] {
-        if (auto* e = handle.Get())
-            e->Cancel();
-    }, "CANCEL", 28).Owner().Rect().pivot = { 0.5f, 0.5f };
-    Button(board, "Quit", "ui/button_red", At({ 0.5f, 0 }, { 120, 70 }, { 200, 72 }), [handle] {
-        if (auto* e = handle.Get())
-            e->Quit();
-    }, "QUIT", 28).Owner().Rect().pivot = { 0.5f, 0.5f };
+    Button(
+        board, "Cancel", "ui/button_blue", At({ 0.5f, 0 }, { -120, 70 }, { 200, 72 }),
+        [handle] {
+            if (auto* e = handle.Get())
+                e->Cancel();
+        },
+        "CANCEL", 28)
+        .Owner()
+        .Rect()
+        .pivot = { 0.5f, 0.5f };
+    Button(
+        board, "Quit", "ui/button_red", At({ 0.5f, 0 }, { 120, 70 }, { 200, 72 }),
+        [handle] {
+            if (auto* e = handle.Get())
+                e->Quit();
+        },
+        "QUIT", 28)
+        .Owner()
+        .Rect()
+        .pivot = { 0.5f, 0.5f };
     return exit;
 }
 
@@ -242,32 +288,37 @@ void RouteBackKey(engine::GameObject& windows, std::function<void()> back)
     if (!exit)
         return;
     engine::Handle<engine::GameObject> layer(&windows);
-    exit->AddBackTarget(windows, [layer] {
-        auto* w = layer.Get();
-        if (!w)
+    exit->AddBackTarget(
+        windows,
+        [layer] {
+            auto* w = layer.Get();
+            if (!w)
+                return false;
+            for (auto* alert : w->GetComponentsInChildren<CSAlert>(true))
+                if (alert->active())
+                    return true;
             return false;
-        for (auto* alert : w->GetComponentsInChildren<CSAlert>(true))
-            if (alert->active())
-                return true;
-        return false;
-    }, [layer] {
-        // Only the store is closed by the back key; a window with a reward waits for its buttons.
-        auto* w = layer.Get();
-        if (!w)
-            return;
-        CSAlert* top = nullptr;
-        for (auto* alert : w->GetComponentsInChildren<CSAlert>(true))
-            if (alert->active())
-                top = alert;
-        if (top && dynamic_cast<IStoreWindow*>(top) && !top->IsClosing())
-            top->OnCollect();
-    });
+        },
+        [layer] {
+            // Only the store is closed by the back key; a window with a reward waits for its buttons.
+            auto* w = layer.Get();
+            if (!w)
+                return;
+            CSAlert* top = nullptr;
+            for (auto* alert : w->GetComponentsInChildren<CSAlert>(true))
+                if (alert->active())
+                    top = alert;
+            if (top && dynamic_cast<IStoreWindow*>(top) && !top->IsClosing())
+                top->OnCollect();
+        });
     for (auto* info : windows.GetComponentsInChildren<CSInfo>(true)) {
         engine::Handle<CSInfo> board(info);
-        exit->AddBackTarget(info->Owner(), [board] { return board && board->active(); }, [board] {
-            if (auto* i = board.Get())
-                i->OnClose();
-        });
+        exit->AddBackTarget(
+            info->Owner(), [board] { return board && board->active(); },
+            [board] {
+                if (auto* i = board.Get())
+                    i->OnClose();
+            });
     }
     exit->SetSceneBack(windows, std::move(back));
 }

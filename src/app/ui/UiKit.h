@@ -34,8 +34,8 @@ engine::GameObject& Fill(engine::GameObject& parent, std::string name);
 engine::Image& Picture(engine::GameObject& parent, std::string name, std::string const& sprite, Place place);
 // A plain coloured rect (no sprite).
 engine::Image& Solid(engine::GameObject& parent, std::string name, engine::Color color, Place place);
-engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, Place place, float size, std::string const& preset = "White",
-    engine::TextAlign align = engine::TextAlign::MiddleCenter, std::string const& font = "bold");
+engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, Place place, float size,
+    std::string const& preset = "White", engine::TextAlign align = engine::TextAlign::MiddleCenter, std::string const& font = "bold");
 // A button with a sprite (its pressed look as the tint) and an optional caption.
 engine::Button& Button(engine::GameObject& parent, std::string name, std::string const& sprite, Place place, std::function<void()> onClick,
     std::string const& caption = {}, float captionSize = 26);

@@ -4,8 +4,6 @@
 #include "alerts/CSAlertRewardAnim.h"
 #include "alerts/CSBigWinAlert.h"
 #include "alerts/CSZLGambleAlert.h"
-#include "player/CSUtilities.h"
-#include "slots/controls/CSGambleBottomPanels.h"
 #include "app/ui/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Component.h"
@@ -15,6 +13,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "player/CSUtilities.h"
+#include "slots/controls/CSGambleBottomPanels.h"
 #include "slots/controls/CSLevelUpAlert.h"
 #include "slots/controls/CSTopPanel.h"
 #include "slots/engine/CSGlowAnimation.h"
@@ -63,14 +63,14 @@ void AddTitleShine(engine::GameObject& title)
 }
 
 // A button with its caption beside an icon.
-engine::Button& IconButton(engine::GameObject& parent, std::string name, std::string const& sprite, engine::Vec2 position, engine::Vec2 size,
-    std::function<void()> onClick, std::string const& caption, std::string const& icon)
+engine::Button& IconButton(engine::GameObject& parent, std::string name, std::string const& sprite, engine::Vec2 position,
+    engine::Vec2 size, std::function<void()> onClick, std::string const& caption, std::string const& icon)
 {
     auto& button = Button(parent, std::move(name), sprite, Centre(position, size), std::move(onClick));
     auto& object = button.Owner();
     Picture(object, "Icon", icon, At({ 0, 0.5f }, { 24, 2 }, { 48, 36 })).Owner().Rect().pivot = { 0, 0.5f };
-    auto& label = Label(object, "Caption", caption, At({ 0, 0.5f }, { 76, 2 }, { size.x - 92, size.y - 14 }), 28, "White",
-        engine::TextAlign::MiddleCenter);
+    auto& label = Label(
+        object, "Caption", caption, At({ 0, 0.5f }, { 76, 2 }, { size.x - 92, size.y - 14 }), 28, "White", engine::TextAlign::MiddleCenter);
     label.Rect().pivot = { 0, 0.5f };
     return button;
 }
@@ -105,7 +105,8 @@ WindowParts BuildAlert(CSAlert& alert, std::string const& titleText, engine::Vec
     float const ribbonY = boardSize.y / 2 + 18;
     auto& ribbon = Picture(root, "Ribbon", "ui/ribbon", Centre({ 0, ribbonY - 10 }, { boardSize.x + 140, 112 }));
     auto& titleHolder = Node(root, "TitleHolder", Centre({ 0, ribbonY }, { boardSize.x, 80 }));
-    auto& title = Label(titleHolder, "Title", titleText, Centre({}, { boardSize.x - 40, 64 }), 46, "Gold", engine::TextAlign::MiddleCenter, "title");
+    auto& title =
+        Label(titleHolder, "Title", titleText, Centre({}, { boardSize.x - 40, 64 }), 46, "Gold", engine::TextAlign::MiddleCenter, "title");
     title.style.shadow = engine::Color::Rgb(0x2A0A00, 0.8f);
     AddTitleShine(title.Owner());
 
@@ -118,23 +119,32 @@ WindowParts BuildAlert(CSAlert& alert, std::string const& titleText, engine::Vec
 engine::Button& CollectButton(engine::GameObject& layout, CSAlert& alert, std::string const& caption)
 {
     engine::Handle<CSAlert> window(&alert);
-    return Button(layout, "Collect", "ui/button_green", Centre({ 0, 0 }, { 230, 76 }), [window] {
-        if (auto* w = window.Get())
-            w->OnCollect();
-    }, caption, 32);
+    return Button(
+        layout, "Collect", "ui/button_green", Centre({ 0, 0 }, { 230, 76 }),
+        [window] {
+            if (auto* w = window.Get())
+                w->OnCollect();
+        },
+        caption, 32);
 }
 
 void DoubleAndShareButtons(engine::GameObject& layout, CSAlertRewardAnim& alert, engine::Vec2 position)
 {
     engine::Handle<CSAlertRewardAnim> window(&alert);
-    IconButton(layout, "Double", "ui/button_orange", position, { 230, 76 }, [window] {
-        if (auto* w = window.Get())
-            w->OnDouble();
-    }, "DOUBLE", "ui/icon_video");
-    auto& share = IconButton(layout, "Share", "ui/button_blue", position, { 230, 76 }, [window] {
-        if (auto* w = window.Get())
-            w->OnShare();
-    }, "SHARE", "ui/icon_share");
+    IconButton(
+        layout, "Double", "ui/button_orange", position, { 230, 76 },
+        [window] {
+            if (auto* w = window.Get())
+                w->OnDouble();
+        },
+        "DOUBLE", "ui/icon_video");
+    auto& share = IconButton(
+        layout, "Share", "ui/button_blue", position, { 230, 76 },
+        [window] {
+            if (auto* w = window.Get())
+                w->OnShare();
+        },
+        "SHARE", "ui/icon_share");
     share.Owner().SetActive(false);
 }
 
@@ -200,7 +210,8 @@ CSBigWinAlert& BigWinWindow(engine::GameObject& parent, ICoinBank* bank)
     for (StageLook const look : { StageLook { "Big", "BIG WIN", "Gold", engine::Color::Rgb(0x5E1A00) },
              StageLook { "Huge", "HUGE WIN", "Red", engine::Color::Rgb(0x3A0505) },
              StageLook { "Mega", "MEGA WIN", "Purple", engine::Color::Rgb(0x1E0636) } }) {
-        auto& label = Label(stage, look.name, look.text, Centre({}, { 760, 150 }), 112, look.preset, engine::TextAlign::MiddleCenter, "title");
+        auto& label =
+            Label(stage, look.name, look.text, Centre({}, { 760, 150 }), 112, look.preset, engine::TextAlign::MiddleCenter, "title");
         label.style.outline = look.outline;
         label.style.outlineWidth = 5;
         label.style.shadow = engine::Color::Rgb(0x000000, 0.7f);
@@ -216,18 +227,27 @@ CSBigWinAlert& BigWinWindow(engine::GameObject& parent, ICoinBank* bank)
     auto& layout = Node(plate.Owner(), "Layout", At({ 0.5f, 0 }, { 0, 58 }, { 620, 84 }));
     layout.Rect().pivot = { 0.5f, 0.5f };
     engine::Handle<CSBigWinAlert> handle(&window);
-    Button(layout, "Collect", "ui/button_green", Centre({ -128, 0 }, { 230, 76 }), [handle] {
-        if (auto* w = handle.Get())
-            w->OnCollect();
-    }, "COLLECT", 32);
-    auto& twice = IconButton(layout, "Double", "ui/button_orange", { 128, 0 }, { 230, 76 }, [handle] {
-        if (auto* w = handle.Get())
-            w->OnDouble();
-    }, "DOUBLE", "ui/icon_video");
-    auto& share = IconButton(layout, "Share", "ui/button_blue", { 128, 0 }, { 230, 76 }, [handle] {
-        if (auto* w = handle.Get())
-            w->OnShare();
-    }, "SHARE", "ui/icon_share");
+    Button(
+        layout, "Collect", "ui/button_green", Centre({ -128, 0 }, { 230, 76 }),
+        [handle] {
+            if (auto* w = handle.Get())
+                w->OnCollect();
+        },
+        "COLLECT", 32);
+    auto& twice = IconButton(
+        layout, "Double", "ui/button_orange", { 128, 0 }, { 230, 76 },
+        [handle] {
+            if (auto* w = handle.Get())
+                w->OnDouble();
+        },
+        "DOUBLE", "ui/icon_video");
+    auto& share = IconButton(
+        layout, "Share", "ui/button_blue", { 128, 0 }, { 230, 76 },
+        [handle] {
+            if (auto* w = handle.Get())
+                w->OnShare();
+        },
+        "SHARE", "ui/icon_share");
     share.Owner().SetActive(false);
     window.doubleButton = engine::Handle<engine::GameObject>(&twice.Owner());
     window.shareButton = engine::Handle<engine::GameObject>(&share.Owner());
@@ -289,8 +309,8 @@ CSAlert& PlaceholderStore(engine::GameObject& parent)
     auto& window = object.AddComponent<PlaceholderStoreWindow>();
     auto parts = BuildAlert(window, "COIN STORE", { 620, 380 });
     Picture(*parts.board, "Coins", "ui/icon_coin_large", Centre({ 0, 84 }, { 110, 110 }));
-    Label(*parts.board, "Text", "Coin packs arrive with the next update.\nSpin on: levels and bonuses pay coins!", Centre({ 0, -10 }, { 520, 90 }), 24,
-        "White");
+    Label(*parts.board, "Text", "Coin packs arrive with the next update.\nSpin on: levels and bonuses pay coins!",
+        Centre({ 0, -10 }, { 520, 90 }), 24, "White");
     CollectButton(*parts.layout, window, "OK");
     return window;
 }

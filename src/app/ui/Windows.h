@@ -21,9 +21,9 @@ namespace ui {
 
 struct WindowParts {
     engine::GameObject* root = nullptr;
-    engine::GameObject* board = nullptr;   // the sliding board (content goes here)
-    engine::GameObject* layout = nullptr;  // the button row under the board
-    engine::GameObject* title = nullptr;   // the sliding title holder's "Title"
+    engine::GameObject* board = nullptr;  // the sliding board (content goes here)
+    engine::GameObject* layout = nullptr; // the button row under the board
+    engine::GameObject* title = nullptr;  // the sliding title holder's "Title"
 };
 
 // Lays out a CSAlert (or a subclass) on its own object under parent. The window starts off.

@@ -51,7 +51,7 @@ private:
 
     std::optional<SdlRuntime> _runtime; // first in, last out: fonts close before SDL_ttf stops
     std::map<Key, Entry> _fonts;
-    std::list<Key> _recent; // most recently used first
+    std::list<Key> _recent;                                 // most recently used first
     std::map<std::string, std::string, std::less<>> _files; // name@manifest dir -> file
     std::map<std::string, bool, std::less<>> _opens;
 };

@@ -24,8 +24,8 @@ void AppendColor(std::string& out, engine::Color const& c)
 
 } // namespace
 
-std::string LabelCache::KeyOf(std::string_view text, engine::TextStyle const& style, std::string_view fontFile, std::string_view coinFile, int boxWidth,
-    int boxHeight, float pixelScale)
+std::string LabelCache::KeyOf(std::string_view text, engine::TextStyle const& style, std::string_view fontFile, std::string_view coinFile,
+    int boxWidth, int boxHeight, float pixelScale)
 {
     std::string key;
     key.reserve(text.size() + fontFile.size() + coinFile.size() + 120);

@@ -36,10 +36,13 @@ public:
         size_t entries = 0;
     };
 
-    explicit LabelCache(size_t budgetBytes = kDefaultBudget) : _budget(budgetBytes) { }
+    explicit LabelCache(size_t budgetBytes = kDefaultBudget)
+        : _budget(budgetBytes)
+    {
+    }
 
-    static std::string KeyOf(std::string_view text, engine::TextStyle const& style, std::string_view fontFile, std::string_view coinFile, int boxWidth,
-        int boxHeight, float pixelScale);
+    static std::string KeyOf(std::string_view text, engine::TextStyle const& style, std::string_view fontFile, std::string_view coinFile,
+        int boxWidth, int boxHeight, float pixelScale);
 
     // The cached label, marked as used this frame; nullptr on a miss.
     Entry const* Find(std::string const& key);

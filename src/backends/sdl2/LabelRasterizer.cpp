@@ -40,7 +40,13 @@ inline void Over(Premul& dst, Premul src)
 // A colour as straight bytes, converted once per row or label rather than per pixel.
 struct Paint {
     uint8_t r = 0, g = 0, b = 0, a = 0;
-    explicit Paint(engine::Color c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) { }
+    explicit Paint(engine::Color c)
+        : r(ToByte(c.r))
+        , g(ToByte(c.g))
+        , b(ToByte(c.b))
+        , a(ToByte(c.a))
+    {
+    }
 };
 
 inline Premul Tint(Paint const& paint, uint8_t coverage)
@@ -92,9 +98,11 @@ public:
         auto texel = [&](int tx, int ty) {
             tx = std::clamp(tx, 0, image->w - 1);
             ty = std::clamp(ty, 0, image->h - 1);
-            uint32_t const p = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(image->pixels) + static_cast<ptrdiff_t>(ty) * image->pitch)[tx];
+            uint32_t const p = reinterpret_cast<uint32_t const*>(
+                static_cast<uint8_t const*>(image->pixels) + static_cast<ptrdiff_t>(ty) * image->pitch)[tx];
             float const a = static_cast<float>(p >> 24) / 255.0f;
-            return std::array<float, 4> { static_cast<float>((p >> 16) & 0xFF) * a, static_cast<float>((p >> 8) & 0xFF) * a, static_cast<float>(p & 0xFF) * a, a * 255.0f };
+            return std::array<float, 4> { static_cast<float>((p >> 16) & 0xFF) * a, static_cast<float>((p >> 8) & 0xFF) * a,
+                static_cast<float>(p & 0xFF) * a, a * 255.0f };
         };
         for (int py = 0; py < size; ++py) {
             int const cy = y + py - _top;
@@ -187,7 +195,8 @@ public:
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
             Premul const* body = _fill.data() + static_cast<size_t>(y) * static_cast<size_t>(_width);
             int const sy = y - shadowY;
-            Premul const* caster = shadowed && sy >= 0 && sy < _height ? _fill.data() + static_cast<size_t>(sy) * static_cast<size_t>(_width) : nullptr;
+            Premul const* caster =
+                shadowed && sy >= 0 && sy < _height ? _fill.data() + static_cast<size_t>(sy) * static_cast<size_t>(_width) : nullptr;
             int const castFrom = std::max(0, shadowX);
             int const castTo = std::min(_width, _width + shadowX);
             for (int x = 0; x < _width; ++x) {
@@ -285,12 +294,14 @@ SDL_Surface* LabelRasterizer::CoinImage(engine::SpriteLibrary const* library)
     return _coins.emplace(sprite->file, std::move(argb)).first->second.get();
 }
 
-LabelImage LabelRasterizer::Rasterize(TextLayout const& layout, engine::TextStyle const& style, float pixelScale, engine::SpriteLibrary const* library)
+LabelImage LabelRasterizer::Rasterize(
+    TextLayout const& layout, engine::TextStyle const& style, float pixelScale, engine::SpriteLibrary const* library)
 {
     LabelImage image;
     if (layout.Empty())
         return image;
-    int const outline = style.outline.a > 0 && style.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * pixelScale))) : 0;
+    int const outline =
+        style.outline.a > 0 && style.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * pixelScale))) : 0;
     bool const shadowed = style.shadow.a > 0;
     int const shadowX = shadowed ? static_cast<int>(std::lround(style.shadowOffset.x * pixelScale)) : 0;
     int const shadowY = shadowed ? static_cast<int>(std::lround(-style.shadowOffset.y * pixelScale)) : 0;
@@ -317,14 +328,17 @@ LabelImage LabelRasterizer::Rasterize(TextLayout const& layout, engine::TextStyl
             for (auto const& piece : line.pieces) {
                 if (piece.coin)
                     continue;
-                auto glyphs = RenderWhite(_fonts.Get(layout.fontFile, layout.pixelSize, layout.spans[piece.span].bold, outline), piece.text);
+                auto glyphs =
+                    RenderWhite(_fonts.Get(layout.fontFile, layout.pixelSize, layout.spans[piece.span].bold, outline), piece.text);
                 if (glyphs)
                     canvas.StampOutline(glyphs.get(), piece.x - outline, line.y - outline);
             }
 
     for (auto const& line : layout.lines) {
         float const span = static_cast<float>(std::max(1, layout.lineHeight - 1));
-        auto gradient = [&](int y) { return Paint(engine::Color::Lerp(style.top, style.bottom, engine::Clamp01(static_cast<float>(y - line.y) / span))); };
+        auto gradient = [&](int y) {
+            return Paint(engine::Color::Lerp(style.top, style.bottom, engine::Clamp01(static_cast<float>(y - line.y) / span)));
+        };
         for (auto const& piece : line.pieces) {
             int const coinTop = line.y + layout.ascent - layout.coinSize + coinDrop;
             if (piece.coin) {

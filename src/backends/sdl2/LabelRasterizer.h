@@ -30,7 +30,10 @@ public:
     static constexpr char const* kCoinSprites[] = { "ui/coin", "ui/icon_coin" };
     static engine::SpritePtr CoinSprite(engine::SpriteLibrary const* library);
 
-    explicit LabelRasterizer(FontCache& fonts) : _fonts(fonts) { }
+    explicit LabelRasterizer(FontCache& fonts)
+        : _fonts(fonts)
+    {
+    }
 
     // Filtered (GPU) drawing needs the colour of transparent texels bled outwards; SDL's
     // software renderer samples the nearest texel and can skip that pass.

@@ -17,7 +17,8 @@ engine::Result<std::unique_ptr<OffscreenCanvas>> OffscreenCanvas::Create(engine:
     RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer)
         return engine::Error::Make(std::string("offscreen renderer: ") + SDL_GetError());
-    return std::unique_ptr<OffscreenCanvas>(new OffscreenCanvas(std::move(runtime).Value(), std::move(surface), std::move(renderer), logicalSize));
+    return std::unique_ptr<OffscreenCanvas>(
+        new OffscreenCanvas(std::move(runtime).Value(), std::move(surface), std::move(renderer), logicalSize));
 }
 
 OffscreenCanvas::OffscreenCanvas(SdlRuntime runtime, SurfacePtr surface, RendererPtr renderer, engine::Vec2 logicalSize)
@@ -44,14 +45,15 @@ uint32_t OffscreenCanvas::ArgbAt(int x, int y) const
     int const row = _surface->h - 1 - y;
     if (x < 0 || row < 0 || x >= _surface->w || row >= _surface->h)
         return 0;
-    return reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(_surface->pixels) + static_cast<ptrdiff_t>(row) * _surface->pitch)[x];
+    return reinterpret_cast<uint32_t const*>(
+        static_cast<uint8_t const*>(_surface->pixels) + static_cast<ptrdiff_t>(row) * _surface->pitch)[x];
 }
 
 engine::Color OffscreenCanvas::ColorAt(int x, int y) const
 {
     uint32_t const p = ArgbAt(x, y);
-    return { static_cast<float>((p >> 16) & 0xFF) / 255.0f, static_cast<float>((p >> 8) & 0xFF) / 255.0f, static_cast<float>(p & 0xFF) / 255.0f,
-        static_cast<float>(p >> 24) / 255.0f };
+    return { static_cast<float>((p >> 16) & 0xFF) / 255.0f, static_cast<float>((p >> 8) & 0xFF) / 255.0f,
+        static_cast<float>(p & 0xFF) / 255.0f, static_cast<float>(p >> 24) / 255.0f };
 }
 
 engine::Result<void> SaveSurfacePng(SDL_Surface* surface, std::filesystem::path const& file)

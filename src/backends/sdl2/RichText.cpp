@@ -21,7 +21,10 @@ std::optional<engine::Color> ParseHexColor(std::string_view hex)
 
 class Parser {
 public:
-    explicit Parser(bool rich) : _rich(rich) { }
+    explicit Parser(bool rich)
+        : _rich(rich)
+    {
+    }
 
     std::vector<RichSpan> Run(std::string_view text)
     {

@@ -39,7 +39,8 @@ engine::Result<std::unique_ptr<Sdl2Backend>> Sdl2Backend::Create(Sdl2WindowOptio
     if (!renderer)
         return engine::Error::Make(std::string("cannot create a renderer: ") + SDL_GetError());
     SDL_RenderSetLogicalSize(renderer.get(), static_cast<int>(options.logicalSize.x), static_cast<int>(options.logicalSize.y));
-    return std::unique_ptr<Sdl2Backend>(new Sdl2Backend(std::move(runtime).Value(), std::move(options), std::move(window), std::move(renderer)));
+    return std::unique_ptr<Sdl2Backend>(
+        new Sdl2Backend(std::move(runtime).Value(), std::move(options), std::move(window), std::move(renderer)));
 }
 
 Sdl2Backend::Sdl2Backend(SdlRuntime runtime, Sdl2WindowOptions options, WindowPtr window, RendererPtr renderer)

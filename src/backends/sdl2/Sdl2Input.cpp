@@ -53,11 +53,10 @@ bool ForwardInputEvent(SDL_Event const& event, engine::Input& input, engine::Vec
     case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT)
             return true;
-        input.QueuePointer(event.type == SDL_MOUSEBUTTONDOWN ? Action::Down : Action::Up, ToWorld(event.button.x, event.button.y, logicalSize));
+        input.QueuePointer(
+            event.type == SDL_MOUSEBUTTONDOWN ? Action::Down : Action::Up, ToWorld(event.button.x, event.button.y, logicalSize));
         return true;
-    case SDL_MOUSEMOTION:
-        input.QueuePointer(Action::Move, ToWorld(event.motion.x, event.motion.y, logicalSize));
-        return true;
+    case SDL_MOUSEMOTION: input.QueuePointer(Action::Move, ToWorld(event.motion.x, event.motion.y, logicalSize)); return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (event.key.repeat)

@@ -172,8 +172,9 @@ void Sdl2Renderer::DrawQuad(SDL_Texture* texture, SDL_Vertex const (&quad)[4], e
 {
     // NOTE: SDL's software renderer turns an upright quad into a plain copy, which loses a
     // mirroring (it draws one texel stretched); turned copies handle both.
-    bool const plain = quad[0].position.y == quad[1].position.y && quad[2].position.y == quad[3].position.y && quad[0].position.x == quad[3].position.x
-        && quad[1].position.x == quad[2].position.x && quad[0].position.x < quad[1].position.x && quad[0].position.y < quad[3].position.y;
+    bool const plain = quad[0].position.y == quad[1].position.y && quad[2].position.y == quad[3].position.y &&
+        quad[0].position.x == quad[3].position.x && quad[1].position.x == quad[2].position.x && quad[0].position.x < quad[1].position.x &&
+        quad[0].position.y < quad[3].position.y;
     if (_software && !plain && CopyTurned(texture, quad, uv, color))
         return;
     SDL_RenderGeometry(_renderer, texture, quad, 4, kQuadIndices, 6);
@@ -191,17 +192,19 @@ bool Sdl2Renderer::BlitDirect(SDL_Surface* source, SDL_Vertex const (&quad)[4], 
         return false;
     SDL_FPoint const topLeft = quad[0].position;
     SDL_FPoint const bottomRight = quad[2].position;
-    bool const plain = topLeft.y == quad[1].position.y && bottomRight.y == quad[3].position.y && topLeft.x == quad[3].position.x
-        && bottomRight.x == quad[1].position.x && topLeft.x < bottomRight.x && topLeft.y < bottomRight.y;
+    bool const plain = topLeft.y == quad[1].position.y && bottomRight.y == quad[3].position.y && topLeft.x == quad[3].position.x &&
+        bottomRight.x == quad[1].position.x && topLeft.x < bottomRight.x && topLeft.y < bottomRight.y;
     if (!plain)
         return false;
     int const x0 = static_cast<int>(std::lround(topLeft.x));
     int const y0 = static_cast<int>(std::lround(topLeft.y));
     SDL_Rect target { x0, y0, static_cast<int>(std::lround(bottomRight.x)) - x0, static_cast<int>(std::lround(bottomRight.y)) - y0 };
-    SDL_Rect const from { static_cast<int>(std::lround(uv.x * static_cast<float>(source->w))), static_cast<int>(std::lround(uv.y * static_cast<float>(source->h))),
-        static_cast<int>(std::lround(uv.width * static_cast<float>(source->w))), static_cast<int>(std::lround(uv.height * static_cast<float>(source->h))) };
+    SDL_Rect const from { static_cast<int>(std::lround(uv.x * static_cast<float>(source->w))),
+        static_cast<int>(std::lround(uv.y * static_cast<float>(source->h))),
+        static_cast<int>(std::lround(uv.width * static_cast<float>(source->w))),
+        static_cast<int>(std::lround(uv.height * static_cast<float>(source->h))) };
     if (from.w != target.w || from.h != target.h)
-        return false; // scaled: the renderer's filtered copy
+        return false;           // scaled: the renderer's filtered copy
     SDL_RenderFlush(_renderer); // what was queued before lands first
     SDL_SetClipRect(_directTarget, _clipOn ? &_clip : nullptr);
     SDL_BlitSurface(source, &from, _directTarget, &target);
@@ -228,8 +231,10 @@ bool Sdl2Renderer::CopyTurned(SDL_Texture* texture, SDL_Vertex const (&quad)[4],
     int textureHeight = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0)
         return false;
-    SDL_Rect const source { static_cast<int>(std::lround(uv.x * static_cast<float>(textureWidth))), static_cast<int>(std::lround(uv.y * static_cast<float>(textureHeight))),
-        std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(textureWidth)))), std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(textureHeight)))) };
+    SDL_Rect const source { static_cast<int>(std::lround(uv.x * static_cast<float>(textureWidth))),
+        static_cast<int>(std::lround(uv.y * static_cast<float>(textureHeight))),
+        std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(textureWidth)))),
+        std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(textureHeight)))) };
     float const centreX = topLeft.x + (ux + vx) / 2;
     float const centreY = topLeft.y + (uy + vy) / 2;
     SDL_FRect const target { centreX - width / 2, centreY - height / 2, width, height };
@@ -269,7 +274,8 @@ void Sdl2Renderer::DrawTriangles(engine::DrawList const& list, engine::DrawComma
     SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), nullptr, 0);
 }
 
-LabelCache::Entry const& Sdl2Renderer::Label(engine::DrawCommand const& command, engine::Vec2 box, engine::SpriteLibrary const* library, float pixelScale)
+LabelCache::Entry const& Sdl2Renderer::Label(
+    engine::DrawCommand const& command, engine::Vec2 box, engine::SpriteLibrary const* library, float pixelScale)
 {
     std::string const& fontFile = _fonts.FileFor(command.style.font, library);
     int const boxWidth = static_cast<int>(std::lround(box.x * pixelScale));

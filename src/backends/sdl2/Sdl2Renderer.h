@@ -44,7 +44,8 @@ private:
     void DrawSprite(engine::DrawCommand const& command);
     void DrawTriangles(engine::DrawList const& list, engine::DrawCommand const& command);
     void DrawText(engine::DrawCommand const& command, engine::SpriteLibrary const* library, float pixelScale);
-    LabelCache::Entry const& Label(engine::DrawCommand const& command, engine::Vec2 box, engine::SpriteLibrary const* library, float pixelScale);
+    LabelCache::Entry const& Label(
+        engine::DrawCommand const& command, engine::Vec2 box, engine::SpriteLibrary const* library, float pixelScale);
     // False when the command's clip leaves nothing to draw.
     bool ApplyClip(engine::DrawCommand const& command);
     void SetDrawBlend(SDL_BlendMode mode);

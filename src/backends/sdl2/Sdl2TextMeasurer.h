@@ -18,7 +18,10 @@ namespace backends {
 // world keeps alive as long as the measurer.
 class Sdl2TextMeasurer final : public engine::TextMeasurer {
 public:
-    explicit Sdl2TextMeasurer(engine::SpriteLibrary const* library) : _library(library) { }
+    explicit Sdl2TextMeasurer(engine::SpriteLibrary const* library)
+        : _library(library)
+    {
+    }
 
     // The logical size a label needs: its natural width, or its lines wrapped within
     // maxWidth when the style wraps and maxWidth > 0, and the height of those lines.

@@ -10,7 +10,9 @@ void BleedTransparentEdges(SDL_Surface* argb)
         return;
     int const w = argb->w;
     int const h = argb->h;
-    auto row = [&](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch); };
+    auto row = [&](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch);
+    };
     // Read from a copy of the alpha, so a texel filled in this pass does not spread further.
     std::vector<uint8_t> alpha(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)

@@ -21,7 +21,12 @@ engine::Result<SdlRuntime> SdlRuntime::Acquire(uint32_t subsystems)
     return SdlRuntime(subsystems);
 }
 
-SdlRuntime::SdlRuntime(SdlRuntime&& other) noexcept : _subsystems(other._subsystems), _held(other._held) { other._held = false; }
+SdlRuntime::SdlRuntime(SdlRuntime&& other) noexcept
+    : _subsystems(other._subsystems)
+    , _held(other._held)
+{
+    other._held = false;
+}
 
 SdlRuntime& SdlRuntime::operator=(SdlRuntime&& other) noexcept
 {

@@ -20,7 +20,11 @@ public:
     ~SdlRuntime();
 
 private:
-    explicit SdlRuntime(uint32_t subsystems) : _subsystems(subsystems), _held(true) { }
+    explicit SdlRuntime(uint32_t subsystems)
+        : _subsystems(subsystems)
+        , _held(true)
+    {
+    }
     void Release();
 
     uint32_t _subsystems = 0;

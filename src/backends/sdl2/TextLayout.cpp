@@ -21,7 +21,12 @@ struct Token {
 
 class Layouter {
 public:
-    Layouter(FontCache& fonts, std::string const& file, engine::TextStyle const& style) : _fonts(fonts), _file(file), _style(style) { }
+    Layouter(FontCache& fonts, std::string const& file, engine::TextStyle const& style)
+        : _fonts(fonts)
+        , _file(file)
+        , _style(style)
+    {
+    }
 
     // One attempt at a font size; fills the layout's lines and bounds.
     bool Run(TextLayout& layout, int pixelSize)

@@ -12,7 +12,8 @@ namespace {
 bool AllOpaque(SDL_Surface const* argb)
 {
     for (int y = 0; y < argb->h; ++y) {
-        auto const* row = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch);
+        auto const* row =
+            reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch);
         for (int x = 0; x < argb->w; ++x)
             if ((row[x] >> 24) != 0xFF)
                 return false;

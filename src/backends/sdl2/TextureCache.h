@@ -14,7 +14,10 @@ namespace backends {
 // naming it and draws as the magenta and black checker from then on.
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) { }
+    explicit TextureCache(SDL_Renderer* renderer)
+        : _renderer(renderer)
+    {
+    }
 
     // Also keeps each image as a run-length encoded surface, for blitting it straight into a
     // software target (see Sdl2Renderer::SetDirectTarget). Set before the first image loads.
@@ -22,7 +25,7 @@ public:
 
     struct Texture {
         SDL_Texture* texture = nullptr;
-        bool opaque = false; // every texel has alpha 1: may be drawn without blending
+        bool opaque = false;            // every texel has alpha 1: may be drawn without blending
         SDL_Surface* surface = nullptr; // with KeepSurfaces: the same pixels, for direct blits
     };
 

@@ -70,7 +70,8 @@ std::array<float, 4> AnimationTrack::Sample(float time) const
 
 AnimationClip::Builder AnimationClip::Build(std::string name, float length) { return Builder(std::move(name), length); }
 
-AnimationClip::Builder::Builder(std::string name, float length) : _clip(std::make_shared<AnimationClip>())
+AnimationClip::Builder::Builder(std::string name, float length)
+    : _clip(std::make_shared<AnimationClip>())
 {
     _clip->name = std::move(name);
     _clip->length = std::max(0.0f, length);

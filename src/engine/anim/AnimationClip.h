@@ -41,7 +41,7 @@ struct Keyframe {
 struct AnimationTrack {
     std::string path; // child path from the animator's object; empty: that object itself
     AnimProperty property = AnimProperty::PositionX;
-    std::vector<Keyframe> keys; // by time
+    std::vector<Keyframe> keys;       // by time
     std::vector<std::string> sprites; // SpriteFrame: the frames, by sprite name
 
     std::array<float, 4> Sample(float time) const;

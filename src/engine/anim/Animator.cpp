@@ -199,10 +199,11 @@ void Animator::Bind()
             break;
         default: break;
         }
-        bool const needsComponent = track.property == AnimProperty::Alpha || track.property == AnimProperty::Color || track.property == AnimProperty::SpriteFrame;
+        bool const needsComponent =
+            track.property == AnimProperty::Alpha || track.property == AnimProperty::Color || track.property == AnimProperty::SpriteFrame;
         if (needsComponent && !binding.component) {
-            LOG_WARNING("Animator on ", Owner().Path(), ": clip '", clip->name, "' animates ", PropertyName(track.property), " of '", object->Path(),
-                "', which has nothing to take it");
+            LOG_WARNING("Animator on ", Owner().Path(), ": clip '", clip->name, "' animates ", PropertyName(track.property), " of '",
+                object->Path(), "', which has nothing to take it");
             continue;
         }
         _bindings.push_back(std::move(binding));
@@ -235,7 +236,8 @@ void Animator::ApplyPose()
         case AnimProperty::Active: object->SetActive(value[0] >= 0.5f); break;
         case AnimProperty::SpriteFrame:
             if (!binding.frames.empty()) {
-                auto const frame = static_cast<size_t>(std::clamp(static_cast<int>(value[0]), 0, static_cast<int>(binding.frames.size()) - 1));
+                auto const frame =
+                    static_cast<size_t>(std::clamp(static_cast<int>(value[0]), 0, static_cast<int>(binding.frames.size()) - 1));
                 binding.image->sprite = binding.frames[frame];
             }
             break;

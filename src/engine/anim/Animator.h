@@ -87,7 +87,7 @@ private:
     int _state = -1;
     float _time = 0;
     float _eventsFrom = 0; // events after this time (exclusive) are still to fire
-    unsigned _entries = 0;  // bumps on every state change, so events stop for a left state
+    unsigned _entries = 0; // bumps on every state change, so events stop for a left state
     std::vector<Binding> _bindings;
 };
 

@@ -53,7 +53,7 @@ struct AnimatorState {
     std::string name;
     std::shared_ptr<AnimationClip const> clip;
     float speed = 1;
-    std::string speedParameter; // a float parameter that multiplies speed; empty: none
+    std::string speedParameter;                 // a float parameter that multiplies speed; empty: none
     std::deque<AnimatorTransition> transitions; // checked in order
 
     AnimatorTransition& AddTransition(std::string to);
@@ -77,7 +77,7 @@ public:
     std::deque<AnimatorParameter> parameters;
     std::deque<AnimatorState> states;
     std::deque<AnimatorTransition> anyStateTransitions; // checked before the current state's
-    std::string defaultState; // empty: the first state
+    std::string defaultState;                           // empty: the first state
 
     AnimatorController& AddParameter(std::string name, ParameterType type, float defaultValue = 0);
     AnimatorState& AddState(std::string name, std::shared_ptr<AnimationClip const> clip);

@@ -19,21 +19,36 @@ struct EaseEntry {
 };
 
 constexpr EaseEntry kEases[] = {
-    { "linear", Ease::Linear }, { "inSine", Ease::InSine }, { "outSine", Ease::OutSine }, { "inOutSine", Ease::InOutSine },
-    { "inQuad", Ease::InQuad }, { "outQuad", Ease::OutQuad }, { "inOutQuad", Ease::InOutQuad }, { "inCubic", Ease::InCubic },
-    { "outCubic", Ease::OutCubic }, { "inOutCubic", Ease::InOutCubic }, { "inBack", Ease::InBack }, { "outBack", Ease::OutBack },
-    { "inOutBack", Ease::InOutBack }, { "outBounce", Ease::OutBounce }, { "outElastic", Ease::OutElastic },
+    { "linear", Ease::Linear },
+    { "inSine", Ease::InSine },
+    { "outSine", Ease::OutSine },
+    { "inOutSine", Ease::InOutSine },
+    { "inQuad", Ease::InQuad },
+    { "outQuad", Ease::OutQuad },
+    { "inOutQuad", Ease::InOutQuad },
+    { "inCubic", Ease::InCubic },
+    { "outCubic", Ease::OutCubic },
+    { "inOutCubic", Ease::InOutCubic },
+    { "inBack", Ease::InBack },
+    { "outBack", Ease::OutBack },
+    { "inOutBack", Ease::InOutBack },
+    { "outBounce", Ease::OutBounce },
+    { "outElastic", Ease::OutElastic },
 };
 
 // Field paths grow as the reader descends: "clips.Idle.tracks[2].keys[0].v".
 class Reader {
 public:
-    explicit Reader(std::string source) : _source(std::move(source)) { }
+    explicit Reader(std::string source)
+        : _source(std::move(source))
+    {
+    }
 
     Error Fail(std::string const& field, std::string const& what) const { return Error::Make(_source + ": " + field + ": " + what); }
     Error Wrap(Error const& error) const { return Error::Make(_source + ": " + error.message); }
 
-    Result<std::string> String(json const& object, std::string const& key, std::string const& field, bool required, std::string fallback = {}) const
+    Result<std::string> String(
+        json const& object, std::string const& key, std::string const& field, bool required, std::string fallback = {}) const
     {
         auto it = object.find(key);
         if (it == object.end()) {
@@ -90,7 +105,8 @@ Result<std::array<float, 4>> KeyValue(Reader const& reader, json const& value, A
     if (property == AnimProperty::Color) {
         if (value.is_string()) {
             std::string const text = value.get<std::string>();
-            if ((text.size() != 7 && text.size() != 9) || text[0] != '#' || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+            if ((text.size() != 7 && text.size() != 9) || text[0] != '#' ||
+                text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
                 return reader.Fail(field, "should be \"#RRGGBB\" or \"#RRGGBBAA\"");
             for (size_t i = 0; i < 4; ++i)
                 out[i] = i * 2 + 1 < text.size() ? static_cast<float>(std::stoi(text.substr(i * 2 + 1, 2), nullptr, 16)) / 255.0f : 1.0f;
@@ -176,7 +192,8 @@ Result<AnimationTrack> ReadTrack(Reader const& reader, json const& entry, std::s
     return track;
 }
 
-Result<std::shared_ptr<AnimationClip const>> ReadClip(Reader const& reader, std::string const& name, json const& entry, std::string const& field)
+Result<std::shared_ptr<AnimationClip const>> ReadClip(
+    Reader const& reader, std::string const& name, json const& entry, std::string const& field)
 {
     if (!entry.is_object())
         return reader.Fail(field, "should be an object");
@@ -229,15 +246,18 @@ Result<AnimatorTransition> ReadTransition(Reader const& reader, json const& entr
         condition.parameter = TRY(reader.String(conditions[c], "parameter", conditionField, true));
         std::string const mode = TRY(reader.String(conditions[c], "mode", conditionField, true));
         static std::map<std::string, ConditionMode, std::less<>> const modes {
-            { "if", ConditionMode::If }, { "ifNot", ConditionMode::IfNot }, { "greater", ConditionMode::Greater },
-            { "less", ConditionMode::Less }, { "trigger", ConditionMode::Trigger },
+            { "if", ConditionMode::If },
+            { "ifNot", ConditionMode::IfNot },
+            { "greater", ConditionMode::Greater },
+            { "less", ConditionMode::Less },
+            { "trigger", ConditionMode::Trigger },
         };
         auto found = modes.find(mode);
         if (found == modes.end())
             return reader.Fail(conditionField + ".mode", "should be if, ifNot, greater, less or trigger");
         condition.mode = found->second;
-        condition.threshold = TRY(reader.Number(conditions[c], "threshold", conditionField,
-            condition.mode == ConditionMode::Greater || condition.mode == ConditionMode::Less));
+        condition.threshold = TRY(reader.Number(
+            conditions[c], "threshold", conditionField, condition.mode == ConditionMode::Greater || condition.mode == ConditionMode::Less));
         transition.conditions.push_back(std::move(condition));
     }
     return transition;

@@ -44,10 +44,7 @@ void AudioSource::Play()
         _voice = StartVoice(clip, 1, loop);
 }
 
-void AudioSource::Stop()
-{
-    StopAll();
-}
+void AudioSource::Stop() { StopAll(); }
 
 void AudioSource::StopAll()
 {

@@ -9,7 +9,11 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem(SpriteLibrary const& library) : _library(library), _device(std::make_shared<NullAudioDevice>()) { }
+AudioSystem::AudioSystem(SpriteLibrary const& library)
+    : _library(library)
+    , _device(std::make_shared<NullAudioDevice>())
+{
+}
 
 void AudioSystem::SetDevice(std::shared_ptr<AudioDevice> device)
 {

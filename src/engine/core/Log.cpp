@@ -16,8 +16,8 @@ thread_local Log::Sink t_sink;
 void WriteToStderr(LogLevel level, std::string_view message)
 {
     std::lock_guard lock(g_mutex);
-    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(Log::LevelName(level).size()),
-        Log::LevelName(level).data(), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(Log::LevelName(level).size()), Log::LevelName(level).data(),
+        static_cast<int>(message.size()), message.data());
 }
 
 } // namespace

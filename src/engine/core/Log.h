@@ -42,10 +42,10 @@ std::string Concat(Args&&... args)
 
 } // namespace engine
 
-#define LOG_AT(level, ...)                                                               \
-    do {                                                                                 \
-        if (::engine::Log::Enabled(level))                                               \
-            ::engine::Log::Write(level, ::engine::detail::Concat(__VA_ARGS__));          \
+#define LOG_AT(level, ...)                                                                                                                 \
+    do {                                                                                                                                   \
+        if (::engine::Log::Enabled(level))                                                                                                 \
+            ::engine::Log::Write(level, ::engine::detail::Concat(__VA_ARGS__));                                                            \
     } while (false)
 #define LOG_DEBUG(...) LOG_AT(::engine::LogLevel::Debug, __VA_ARGS__)
 #define LOG_INFO(...) LOG_AT(::engine::LogLevel::Info, __VA_ARGS__)

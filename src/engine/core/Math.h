@@ -11,7 +11,11 @@ struct Vec2 {
     float y = 0;
 
     constexpr Vec2() = default;
-    constexpr Vec2(float ax, float ay) : x(ax), y(ay) { }
+    constexpr Vec2(float ax, float ay)
+        : x(ax)
+        , y(ay)
+    {
+    }
 
     constexpr Vec2 operator+(Vec2 o) const { return { x + o.x, y + o.y }; }
     constexpr Vec2 operator-(Vec2 o) const { return { x - o.x, y - o.y }; }
@@ -19,8 +23,18 @@ struct Vec2 {
     constexpr Vec2 operator/(float s) const { return { x / s, y / s }; }
     constexpr Vec2 Scale(Vec2 o) const { return { x * o.x, y * o.y }; }
     constexpr Vec2 operator-() const { return { -x, -y }; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float Length() const { return std::sqrt(x * x + y * y); }
     static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
@@ -34,8 +48,17 @@ struct Vec3 {
     float z = 0;
 
     constexpr Vec3() = default;
-    constexpr Vec3(float ax, float ay, float az = 0) : x(ax), y(ay), z(az) { }
-    constexpr Vec3(Vec2 v) : x(v.x), y(v.y) { }
+    constexpr Vec3(float ax, float ay, float az = 0)
+        : x(ax)
+        , y(ay)
+        , z(az)
+    {
+    }
+    constexpr Vec3(Vec2 v)
+        : x(v.x)
+        , y(v.y)
+    {
+    }
     constexpr Vec2 XY() const { return { x, y }; }
     constexpr Vec3 operator+(Vec3 o) const { return { x + o.x, y + o.y, z + o.z }; }
     constexpr Vec3 operator-(Vec3 o) const { return { x - o.x, y - o.y, z - o.z }; }
@@ -43,10 +66,7 @@ struct Vec3 {
     constexpr bool operator==(const Vec3&) const = default;
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
     static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
-    static constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t)
-    {
-        return { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t };
-    }
+    static constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t }; }
 };
 
 struct Color {
@@ -102,8 +122,8 @@ struct Affine {
     constexpr Vec2 Apply(Vec2 p) const { return { a * p.x + c * p.y + tx, b * p.x + d * p.y + ty }; }
     constexpr Affine operator*(const Affine& o) const
     {
-        return { a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty };
+        return { a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
+            b * o.tx + d * o.ty + ty };
     }
     Affine Inverse() const
     {

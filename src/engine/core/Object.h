@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace engine {
@@ -41,12 +41,20 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) { }
-    Handle(const T* target) : _id(target ? static_cast<const Object*>(target)->Id() : ObjectId {}) { }
-    Handle(const T& target) : Handle(&target) { }
+    Handle(const T* target)
+        : _id(target ? static_cast<const Object*>(target)->Id() : ObjectId {})
+    {
+    }
+    Handle(const T& target)
+        : Handle(&target)
+    {
+    }
 
     template<typename U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(other.Get()) { }
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : Handle(other.Get())
+    {
+    }
 
     T* Get() const
     {
@@ -66,6 +74,9 @@ private:
 };
 
 template<typename T>
-Handle<T> MakeHandle(T* target) { return Handle<T>(target); }
+Handle<T> MakeHandle(T* target)
+{
+    return Handle<T>(target);
+}
 
 } // namespace engine

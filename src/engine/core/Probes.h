@@ -18,8 +18,15 @@ public:
     class Token {
     public:
         Token() = default;
-        explicit Token(std::string name) : _name(std::move(name)) { }
-        Token(Token&& other) noexcept : _name(std::move(other._name)) { other._name.clear(); }
+        explicit Token(std::string name)
+            : _name(std::move(name))
+        {
+        }
+        Token(Token&& other) noexcept
+            : _name(std::move(other._name))
+        {
+            other._name.clear();
+        }
         Token& operator=(Token&& other) noexcept
         {
             if (this != &other) {

@@ -39,10 +39,7 @@ public:
     double Unit() { return static_cast<double>(NextU64() >> 11) * (1.0 / 9007199254740991.0); }
 
     // Uniform float in the closed range [min, max].
-    float Range(float min, float max)
-    {
-        return static_cast<float>(static_cast<double>(min) + (static_cast<double>(max) - min) * Unit());
-    }
+    float Range(float min, float max) { return static_cast<float>(static_cast<double>(min) + (static_cast<double>(max) - min) * Unit()); }
     double RangeDouble(double min, double max) { return min + (max - min) * Unit(); }
 
     // Uniform integer in the half-open range [min, max); min when the range is empty.

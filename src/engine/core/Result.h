@@ -18,8 +18,14 @@ struct Error {
 template<typename T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : _state(std::move(value)) { }
-    Result(Error error) : _state(std::move(error)) { }
+    Result(T value)
+        : _state(std::move(value))
+    {
+    }
+    Result(Error error)
+        : _state(std::move(error))
+    {
+    }
 
     bool IsOk() const { return std::holds_alternative<T>(_state); }
     bool IsError() const { return !IsOk(); }
@@ -44,7 +50,10 @@ template<>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Error error) : _error(std::move(error)) { }
+    Result(Error error)
+        : _error(std::move(error))
+    {
+    }
 
     bool IsOk() const { return !_error.has_value(); }
     bool IsError() const { return _error.has_value(); }
@@ -60,15 +69,17 @@ inline Result<void> Ok() { return {}; }
 } // namespace engine
 
 // Propagates the error of an expression returning Result<T>, else yields its value.
-#define TRY(expr)                                                      \
-    __extension__({                                                                 \
-        auto _try_result = (expr);                                     \
-        if (_try_result.IsError()) return _try_result.GetError();      \
-        std::move(_try_result).Value();                                \
+#define TRY(expr)                                                                                                                          \
+    __extension__({                                                                                                                        \
+        auto _try_result = (expr);                                                                                                         \
+        if (_try_result.IsError())                                                                                                         \
+            return _try_result.GetError();                                                                                                 \
+        std::move(_try_result).Value();                                                                                                    \
     })
 
-#define TRY_VOID(expr)                                                 \
-    do {                                                               \
-        auto _try_result = (expr);                                     \
-        if (_try_result.IsError()) return _try_result.GetError();      \
+#define TRY_VOID(expr)                                                                                                                     \
+    do {                                                                                                                                   \
+        auto _try_result = (expr);                                                                                                         \
+        if (_try_result.IsError())                                                                                                         \
+            return _try_result.GetError();                                                                                                 \
     } while (false)

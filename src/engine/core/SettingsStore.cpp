@@ -7,7 +7,8 @@
 
 namespace engine {
 
-SettingsStore::SettingsStore(std::filesystem::path file) : _file(std::move(file))
+SettingsStore::SettingsStore(std::filesystem::path file)
+    : _file(std::move(file))
 {
     if (_file.empty() || !std::filesystem::exists(_file))
         return;

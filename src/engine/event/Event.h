@@ -23,8 +23,17 @@ struct EventStateBase {
 class Subscription {
 public:
     Subscription() = default;
-    Subscription(std::weak_ptr<detail::EventStateBase> state, uint64_t id) : _state(std::move(state)), _id(id) { }
-    Subscription(Subscription&& other) noexcept : _state(std::move(other._state)), _id(other._id) { other._id = 0; }
+    Subscription(std::weak_ptr<detail::EventStateBase> state, uint64_t id)
+        : _state(std::move(state))
+        , _id(id)
+    {
+    }
+    Subscription(Subscription&& other) noexcept
+        : _state(std::move(other._state))
+        , _id(other._id)
+    {
+        other._id = 0;
+    }
     Subscription& operator=(Subscription&& other) noexcept
     {
         if (this != &other) {
@@ -63,7 +72,10 @@ class Event {
 public:
     using Listener = std::function<void(Args...)>;
 
-    Event() : _state(std::make_shared<State>()) { }
+    Event()
+        : _state(std::make_shared<State>())
+    {
+    }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 

@@ -10,12 +10,37 @@
 
 namespace engine {
 
-enum class Key { Unknown, Escape, Enter, Space, Backspace, Tab, Left, Right, Up, Down, F1, F2, F3, F4, F5, F10, F11, F12, A, D, M, P, S, Count };
+enum class Key {
+    Unknown,
+    Escape,
+    Enter,
+    Space,
+    Backspace,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F10,
+    F11,
+    F12,
+    A,
+    D,
+    M,
+    P,
+    S,
+    Count
+};
 
 struct PointerEventData {
-    Vec2 position;      // world (logical screen) units
+    Vec2 position; // world (logical screen) units
     Vec2 pressPosition;
-    Vec2 delta;         // since the previous pointer event
+    Vec2 delta; // since the previous pointer event
     bool dragging = false;
 };
 
@@ -39,7 +64,10 @@ public:
 // at the start of each frame, before Update, where components may also poll.
 class Input {
 public:
-    explicit Input(World& world) : _world(world) { }
+    explicit Input(World& world)
+        : _world(world)
+    {
+    }
 
     enum class PointerAction { Down, Up, Move };
     void QueuePointer(PointerAction action, Vec2 position);
@@ -94,8 +122,8 @@ private:
     bool _pointerHeld = false;
     Vec2 _pointer;
     Vec2 _pressPosition;
-    ObjectId _pressed;     // the handler component pressed
-    ObjectId _dragTarget;  // the handler dragging
+    ObjectId _pressed;    // the handler component pressed
+    ObjectId _dragTarget; // the handler dragging
     bool _dragging = false;
 };
 

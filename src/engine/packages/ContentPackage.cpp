@@ -27,8 +27,8 @@ Result<std::shared_ptr<ContentPackage>> ContentPackage::Open(std::filesystem::pa
         return Error::Make(name + ": not a content package (too short)");
     if (magic != kMagic)
         return Error::Make(name + ": not a content package (bad magic)");
-    uint32_t const indexLength = static_cast<uint32_t>(lengthBytes[0]) | static_cast<uint32_t>(lengthBytes[1]) << 8
-        | static_cast<uint32_t>(lengthBytes[2]) << 16 | static_cast<uint32_t>(lengthBytes[3]) << 24;
+    uint32_t const indexLength = static_cast<uint32_t>(lengthBytes[0]) | static_cast<uint32_t>(lengthBytes[1]) << 8 |
+        static_cast<uint32_t>(lengthBytes[2]) << 16 | static_cast<uint32_t>(lengthBytes[3]) << 24;
     if (indexLength > kMaxIndexBytes || indexLength > size - 12)
         return Error::Make(name + ": index length " + std::to_string(indexLength) + " runs past the end of the file");
     std::string indexText(indexLength, '\0');

@@ -22,7 +22,7 @@ struct TextStyle {
     std::string font = "bold";
     float size = 24;
     TextAlign align = TextAlign::MiddleCenter;
-    Color top = Color::White();    // a vertical gradient from top to bottom colour
+    Color top = Color::White(); // a vertical gradient from top to bottom colour
     Color bottom = Color::White();
     Color outline = Color::Clear(); // alpha 0: no outline
     float outlineWidth = 0;

@@ -11,10 +11,10 @@ namespace engine {
 // immutable; the backend turns the file into a texture when it is first drawn.
 struct Sprite {
     std::string name;
-    std::string file;      // absolute path; empty for a built-in sprite
+    std::string file; // absolute path; empty for a built-in sprite
     Vec2 size { 0, 0 };
     float border[4] { 0, 0, 0, 0 }; // left, bottom, right, top insets in pixels
-    bool missing = false;  // drawn as the fallback checker pattern
+    bool missing = false;           // drawn as the fallback checker pattern
 
     bool IsSliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };

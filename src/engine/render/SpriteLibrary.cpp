@@ -36,7 +36,8 @@ Result<void> SpriteLibrary::LoadManifest(std::filesystem::path const& dir)
             Add(std::move(sprite));
         }
         for (auto const& [name, entry] : sounds.items())
-            _sounds[name] = { (dir / entry.at("file").get<std::string>()).string(), entry.value("seconds", 0.0f), entry.value("music", false) };
+            _sounds[name] = { (dir / entry.at("file").get<std::string>()).string(), entry.value("seconds", 0.0f),
+                entry.value("music", false) };
         for (auto const& [name, entry] : fonts.items())
             _fonts[name] = entry.at("file").get<std::string>();
     } catch (const std::exception& e) {

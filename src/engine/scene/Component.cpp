@@ -2,8 +2,8 @@
 
 #include "engine/scene/World.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 

@@ -31,9 +31,15 @@ public:
     bool IsActiveAndEnabled() const { return _running; }
 
     template<typename T>
-    T* GetComponent() const { return _owner->GetComponent<T>(); }
+    T* GetComponent() const
+    {
+        return _owner->GetComponent<T>();
+    }
     template<typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const { return _owner->GetComponentInChildren<T>(includeInactive); }
+    T* GetComponentInChildren(bool includeInactive = false) const
+    {
+        return _owner->GetComponentInChildren<T>(includeInactive);
+    }
 
     // For logs: the demangled class name.
     std::string TypeName() const;
@@ -71,8 +77,8 @@ private:
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
-    bool _running = false;   // OnEnable was called and OnDisable not since
-    bool _faulted = false;   // a hook threw; the component stays off
+    bool _running = false; // OnEnable was called and OnDisable not since
+    bool _faulted = false; // a hook threw; the component stays off
     uint8_t _kinds = 0;
 };
 

@@ -11,7 +11,12 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : _world(world), _name(std::move(name)), _rect(*this) { }
+GameObject::GameObject(World& world, std::string name)
+    : _world(world)
+    , _name(std::move(name))
+    , _rect(*this)
+{
+}
 
 GameObject::~GameObject()
 {

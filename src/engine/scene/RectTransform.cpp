@@ -17,8 +17,7 @@ Rect RectTransform::ParentRect() const
 
 Rect RectTransform::LocalRectIn(Rect const& parent) const
 {
-    Vec2 const size { (anchorMax.x - anchorMin.x) * parent.width + sizeDelta.x,
-        (anchorMax.y - anchorMin.y) * parent.height + sizeDelta.y };
+    Vec2 const size { (anchorMax.x - anchorMin.x) * parent.width + sizeDelta.x, (anchorMax.y - anchorMin.y) * parent.height + sizeDelta.y };
     return { -pivot.x * size.x, -pivot.y * size.y, size.x, size.y };
 }
 

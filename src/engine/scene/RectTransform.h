@@ -10,7 +10,10 @@ namespace engine {
 // is the GameObject that embeds it; the parent's rect is read on demand.
 class RectTransform {
 public:
-    explicit RectTransform(GameObject& owner) : _owner(owner) { }
+    explicit RectTransform(GameObject& owner)
+        : _owner(owner)
+    {
+    }
 
     Vec2 anchorMin { 0.5f, 0.5f };
     Vec2 anchorMax { 0.5f, 0.5f };
@@ -27,7 +30,7 @@ public:
     Rect LocalRectIn(Rect const& parentRect) const;
     Vec3 LocalPositionIn(Rect const& parentRect) const;
     Vec2 Size() const { return LocalRect().Size(); }
-    void SetSize(Vec2 size);                // keeps anchors; changes sizeDelta
+    void SetSize(Vec2 size); // keeps anchors; changes sizeDelta
     void SetSizeWithCurrentAnchors(Vec2 size) { SetSize(size); }
     void SetWidth(float width) { SetSize({ width, Size().y }); }
     void SetHeight(float height) { SetSize({ Size().x, height }); }

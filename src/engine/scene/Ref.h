@@ -13,12 +13,17 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) { }
     template<typename T>
-        requires std::is_base_of_v<Component, T> && std::is_convertible_v<T*, Interface*>
-    Ref(T* component) : _handle(component), _interface(component)
+    requires std::is_base_of_v<Component, T> && std::is_convertible_v<T*, Interface*> Ref(T* component)
+        : _handle(component)
+        , _interface(component)
     {
     }
 
-    Ref(Component* component, Interface* view) : _handle(component), _interface(component ? view : nullptr) { }
+    Ref(Component* component, Interface* view)
+        : _handle(component)
+        , _interface(component ? view : nullptr)
+    {
+    }
 
     Interface* Get() const { return _handle ? _interface : nullptr; }
     Interface* operator->() const { return Get(); }

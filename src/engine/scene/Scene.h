@@ -12,7 +12,11 @@ namespace engine {
 // survive scene loads, the active scene, and at most one scene being loaded in the background.
 class Scene {
 public:
-    Scene(World& world, std::string name) : _world(world), _name(std::move(name)) { }
+    Scene(World& world, std::string name)
+        : _world(world)
+        , _name(std::move(name))
+    {
+    }
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

@@ -5,7 +5,6 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/input/Input.h"
 #include "engine/render/DrawList.h"
-#include "engine/ui/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -14,6 +13,7 @@
 #include "engine/time/Scheduler.h"
 #include "engine/tween/Tweener.h"
 #include "engine/ui/ApproximateTextMeasurer.h"
+#include "engine/ui/Renderer.h"
 
 #include <algorithm>
 
@@ -32,7 +32,8 @@ World::World(WorldConfig config)
     , _input(std::make_unique<Input>(*this))
     , _sprites(std::make_unique<SpriteLibrary>())
     , _audio(std::make_unique<AudioSystem>(*_sprites))
-    , _prefs(std::make_unique<SettingsStore>(_config.dataDirectory.empty() ? std::filesystem::path {} : _config.dataDirectory / "prefs.json"))
+    , _prefs(
+          std::make_unique<SettingsStore>(_config.dataDirectory.empty() ? std::filesystem::path {} : _config.dataDirectory / "prefs.json"))
     , _renderer(std::make_unique<Renderer>(*this))
     , _textMeasurer(std::make_shared<ApproximateTextMeasurer>())
 {

@@ -58,8 +58,14 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle handle) : _handle(handle) { }
-    Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) { }
+    explicit Routine(Handle handle)
+        : _handle(handle)
+    {
+    }
+    Routine(Routine&& other) noexcept
+        : _handle(std::exchange(other._handle, {}))
+    {
+    }
     Routine& operator=(Routine&& other) noexcept
     {
         if (this != &other) {

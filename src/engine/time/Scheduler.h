@@ -21,7 +21,10 @@ struct CallOptions {
 // the call itself.
 class Scheduler {
 public:
-    explicit Scheduler(World& world) : _world(world) { }
+    explicit Scheduler(World& world)
+        : _world(world)
+    {
+    }
     ~Scheduler();
 
     TaskId After(float seconds, std::function<void()> call, CallOptions options = {});

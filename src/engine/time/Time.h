@@ -6,9 +6,9 @@ namespace engine {
 
 // Game time of one world. Scaled time stops under time scale 0; unscaled time never does.
 struct Time {
-    double time = 0;            // scaled seconds since the world began
-    double unscaledTime = 0;    // real seconds (virtual in headless runs)
-    float deltaTime = 0;        // scaled seconds of the current frame
+    double time = 0;         // scaled seconds since the world began
+    double unscaledTime = 0; // real seconds (virtual in headless runs)
+    float deltaTime = 0;     // scaled seconds of the current frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     uint64_t frameCount = 0;

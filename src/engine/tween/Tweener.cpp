@@ -28,10 +28,10 @@ void Guarded(Fn&& fn, char const* what)
 
 // --- builders ------------------------------------------------------------------------------
 
-#define TWEEN_OR_SELF                                     \
-    auto* tween = _tweener->Lookup(_id);                  \
-    if (!tween)                                           \
-        return *this
+#define TWEEN_OR_SELF                                                                                                                      \
+    auto* tween = _tweener->Lookup(_id);                                                                                                   \
+    if (!tween)                                                                                                                            \
+    return *this
 
 TweenBuilder& TweenBuilder::SetEase(Ease ease, float overshoot)
 {
@@ -226,7 +226,8 @@ TweenBuilder Tweener::Value(float from, float to, float duration, std::function<
 
 TweenBuilder Tweener::Value(double from, double to, float duration, std::function<void(double)> onValue)
 {
-    return Custom(duration, nullptr, [from, to, onValue = std::move(onValue)](float t) { onValue(from + (to - from) * static_cast<double>(t)); });
+    return Custom(
+        duration, nullptr, [from, to, onValue = std::move(onValue)](float t) { onValue(from + (to - from) * static_cast<double>(t)); });
 }
 
 TweenBuilder Tweener::Value(Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> onValue)
@@ -252,71 +253,140 @@ TweenBuilder Tweener::Move(GameObject& target, Vec3 to, float duration)
 {
     auto from = std::make_shared<Vec3>();
     Handle<GameObject> h(&target);
-    return Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().LocalPosition(); },
-        [h, from, to](float t) { if (auto* o = h.Get()) o->Rect().SetLocalPosition(Vec3::Lerp(*from, to, t)); });
+    return Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().LocalPosition();
+        },
+        [h, from, to](float t) {
+            if (auto* o = h.Get())
+                o->Rect().SetLocalPosition(Vec3::Lerp(*from, to, t));
+        });
 }
 
 TweenBuilder Tweener::MoveX(GameObject& target, float to, float duration)
 {
     auto from = std::make_shared<float>();
     Handle<GameObject> h(&target);
-    return Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().LocalPosition().x; },
-        [h, from, to](float t) { if (auto* o = h.Get()) o->Rect().SetLocalPositionX(Lerp(*from, to, t)); });
+    return Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().LocalPosition().x;
+        },
+        [h, from, to](float t) {
+            if (auto* o = h.Get())
+                o->Rect().SetLocalPositionX(Lerp(*from, to, t));
+        });
 }
 
 TweenBuilder Tweener::MoveY(GameObject& target, float to, float duration)
 {
     auto from = std::make_shared<float>();
     Handle<GameObject> h(&target);
-    return Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().LocalPosition().y; },
-        [h, from, to](float t) { if (auto* o = h.Get()) o->Rect().SetLocalPositionY(Lerp(*from, to, t)); });
+    return Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().LocalPosition().y;
+        },
+        [h, from, to](float t) {
+            if (auto* o = h.Get())
+                o->Rect().SetLocalPositionY(Lerp(*from, to, t));
+        });
 }
 
 TweenBuilder Tweener::MoveWorld(GameObject& target, Vec3 to, float duration)
 {
     auto from = std::make_shared<Vec3>();
     Handle<GameObject> h(&target);
-    return Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().Position(); },
-        [h, from, to](float t) { if (auto* o = h.Get()) o->Rect().SetPosition(Vec3::Lerp(*from, to, t)); });
+    return Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().Position();
+        },
+        [h, from, to](float t) {
+            if (auto* o = h.Get())
+                o->Rect().SetPosition(Vec3::Lerp(*from, to, t));
+        });
 }
 
 TweenBuilder Tweener::AnchorPos(GameObject& target, Vec2 to, float duration)
 {
     auto from = std::make_shared<Vec2>();
     Handle<GameObject> h(&target);
-    return Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().anchoredPosition; },
-        [h, from, to](float t) { if (auto* o = h.Get()) o->Rect().anchoredPosition = Vec2::Lerp(*from, to, t); });
+    return Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().anchoredPosition;
+        },
+        [h, from, to](float t) {
+            if (auto* o = h.Get())
+                o->Rect().anchoredPosition = Vec2::Lerp(*from, to, t);
+        });
 }
 
 TweenBuilder Tweener::Scale(GameObject& target, Vec2 to, float duration)
 {
     auto from = std::make_shared<Vec2>();
     Handle<GameObject> h(&target);
-    return Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().localScale; },
-        [h, from, to](float t) { if (auto* o = h.Get()) o->Rect().localScale = Vec2::Lerp(*from, to, t); });
+    return Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().localScale;
+        },
+        [h, from, to](float t) {
+            if (auto* o = h.Get())
+                o->Rect().localScale = Vec2::Lerp(*from, to, t);
+        });
 }
 
 TweenBuilder Tweener::Rotate(GameObject& target, float to, float duration)
 {
     auto from = std::make_shared<float>();
     Handle<GameObject> h(&target);
-    return Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().localRotation; },
-        [h, from, to](float t) { if (auto* o = h.Get()) o->Rect().localRotation = Lerp(*from, to, t); });
+    return Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().localRotation;
+        },
+        [h, from, to](float t) {
+            if (auto* o = h.Get())
+                o->Rect().localRotation = Lerp(*from, to, t);
+        });
 }
 
 TweenBuilder Tweener::Size(GameObject& target, Vec2 to, float duration)
 {
     auto from = std::make_shared<Vec2>();
     Handle<GameObject> h(&target);
-    return Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().Size(); },
-        [h, from, to](float t) { if (auto* o = h.Get()) o->Rect().SetSize(Vec2::Lerp(*from, to, t)); });
+    return Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().Size();
+        },
+        [h, from, to](float t) {
+            if (auto* o = h.Get())
+                o->Rect().SetSize(Vec2::Lerp(*from, to, t));
+        });
 }
 
 TweenBuilder Tweener::PunchScale(GameObject& target, Vec2 punch, float duration, int vibrato, float elasticity)
 {
     auto from = std::make_shared<Vec2>();
     Handle<GameObject> h(&target);
-    auto builder = Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().localScale; },
+    auto builder = Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().localScale;
+        },
         [h, from, punch, vibrato, elasticity](float t) {
             if (auto* o = h.Get())
                 o->Rect().localScale = *from + punch * PunchFactor(t, vibrato, elasticity);
@@ -329,7 +399,12 @@ TweenBuilder Tweener::PunchPosition(GameObject& target, Vec2 punch, float durati
 {
     auto from = std::make_shared<Vec3>();
     Handle<GameObject> h(&target);
-    auto builder = Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().LocalPosition(); },
+    auto builder = Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().LocalPosition();
+        },
         [h, from, punch, vibrato, elasticity](float t) {
             if (auto* o = h.Get())
                 o->Rect().SetLocalPosition(*from + Vec3(punch * PunchFactor(t, vibrato, elasticity)));
@@ -342,7 +417,12 @@ TweenBuilder Tweener::PunchRotation(GameObject& target, float punch, float durat
 {
     auto from = std::make_shared<float>();
     Handle<GameObject> h(&target);
-    auto builder = Track(target, duration, [h, from] { if (auto* o = h.Get()) *from = o->Rect().localRotation; },
+    auto builder = Track(
+        target, duration,
+        [h, from] {
+            if (auto* o = h.Get())
+                *from = o->Rect().localRotation;
+        },
         [h, from, punch, vibrato, elasticity](float t) {
             if (auto* o = h.Get())
                 o->Rect().localRotation = *from + punch * PunchFactor(t, vibrato, elasticity);
@@ -359,8 +439,16 @@ TweenBuilder Tweener::Fade(Fadeable& target, float to, float duration)
     Fadeable* raw = &target;
     // Resolve the object before touching the interface: the target may be gone.
     auto alive = [id] { return !id.IsNone() && Object::Resolve(id) != nullptr; };
-    auto builder = Custom(duration, [alive, raw, from] { if (alive()) *from = raw->Alpha(); },
-        [alive, raw, from, to](float t) { if (alive()) raw->SetAlpha(Lerp(*from, to, t)); });
+    auto builder = Custom(
+        duration,
+        [alive, raw, from] {
+            if (alive())
+                *from = raw->Alpha();
+        },
+        [alive, raw, from, to](float t) {
+            if (alive())
+                raw->SetAlpha(Lerp(*from, to, t));
+        });
     builder.SetTarget(object);
     return builder;
 }
@@ -372,8 +460,16 @@ TweenBuilder Tweener::ColorTo(Colorable& target, Color to, float duration)
     ObjectId const id = object ? object->Id() : ObjectId {};
     Colorable* raw = &target;
     auto alive = [id] { return !id.IsNone() && Object::Resolve(id) != nullptr; };
-    auto builder = Custom(duration, [alive, raw, from] { if (alive()) *from = raw->GetColor(); },
-        [alive, raw, from, to](float t) { if (alive()) raw->SetColor(Color::Lerp(*from, to, t)); });
+    auto builder = Custom(
+        duration,
+        [alive, raw, from] {
+            if (alive())
+                *from = raw->GetColor();
+        },
+        [alive, raw, from, to](float t) {
+            if (alive())
+                raw->SetColor(Color::Lerp(*from, to, t));
+        });
     builder.SetTarget(object);
     return builder;
 }

@@ -25,7 +25,11 @@ enum class LoopType { Restart, Yoyo };
 // starts on the next tick of its world.
 class TweenBuilder {
 public:
-    TweenBuilder(Tweener& tweener, TweenId id) : _tweener(&tweener), _id(id) { }
+    TweenBuilder(Tweener& tweener, TweenId id)
+        : _tweener(&tweener)
+        , _id(id)
+    {
+    }
 
     TweenBuilder& SetEase(Ease ease, float overshoot = 1.70158f);
     TweenBuilder& SetDelay(float seconds);
@@ -65,7 +69,10 @@ public:
 // (Complete() does). Cancel is safe with 0, a stale id, or from the tween's own callback.
 class Tweener {
 public:
-    explicit Tweener(World& world) : _world(world) { }
+    explicit Tweener(World& world)
+        : _world(world)
+    {
+    }
     ~Tweener();
     Tweener(const Tweener&) = delete;
     Tweener& operator=(const Tweener&) = delete;
@@ -124,7 +131,7 @@ private:
     struct Tween {
         uint32_t generation = 1;
         bool alive = false;
-        bool dead = false; // cancelled or finished, freed at the end of the tick
+        bool dead = false;   // cancelled or finished, freed at the end of the tick
         uint32_t parent = 0; // owning sequence
         ObjectId target;
         bool hasTarget = false;

@@ -42,9 +42,9 @@ Vec2 ApproximateTextMeasurer::Measure(std::string_view text, TextStyle const& st
 {
     bool const wrap = style.wrap && maxWidth > 0;
     float widest = 0;
-    float line = 0;        // width of the current line
+    float line = 0;         // width of the current line
     float pendingSpace = 0; // spaces after the last word, counted once the next word follows
-    float word = 0;        // width of the word being read
+    float word = 0;         // width of the word being read
     int lines = 1;
 
     auto endWord = [&] {

@@ -23,7 +23,8 @@ void Image::SetNativeSize()
 
 engine::Rect Image::DrawRect(engine::Rect r) const
 {
-    if (!preserveAspect || type == ImageType::Sliced || !sprite || sprite->size.x <= 0 || sprite->size.y <= 0 || r.width <= 0 || r.height <= 0)
+    if (!preserveAspect || type == ImageType::Sliced || !sprite || sprite->size.x <= 0 || sprite->size.y <= 0 || r.width <= 0 ||
+        r.height <= 0)
         return r;
     // Shrink one side around the pivot, as the rect's own layout would.
     float const spriteRatio = sprite->size.x / sprite->size.y;
@@ -102,7 +103,8 @@ void Image::DrawFilled(DrawContext& context, engine::Rect r, Color tintColor)
     switch (fillMethod) {
     case FillMethod::Horizontal:
         if (fillOrigin == FillOrigin::Right)
-            context.Quad(sprite, { r.x + r.width * (1 - amount), r.y, r.width * amount, r.height }, { 1 - amount, 0, amount, 1 }, tintColor);
+            context.Quad(
+                sprite, { r.x + r.width * (1 - amount), r.y, r.width * amount, r.height }, { 1 - amount, 0, amount, 1 }, tintColor);
         else
             context.Quad(sprite, { r.x, r.y, r.width * amount, r.height }, { 0, 0, amount, 1 }, tintColor);
         return;
@@ -145,9 +147,7 @@ void Image::DrawRadial(DrawContext& context, engine::Rect r, Color tintColor, fl
         rim[count++] = boundary(corner);
     rim[count++] = boundary(sweep);
 
-    auto vertex = [&](Vec2 p) {
-        return Vertex { p, tintColor, { (p.x - r.x) / r.width, 1 - (p.y - r.y) / r.height } };
-    };
+    auto vertex = [&](Vec2 p) { return Vertex { p, tintColor, { (p.x - r.x) / r.width, 1 - (p.y - r.y) / r.height } }; };
     Vertex vertices[15];
     size_t n = 0;
     for (int i = 0; i + 1 < count; ++i) {

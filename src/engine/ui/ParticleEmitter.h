@@ -84,7 +84,7 @@ private:
     struct Particle {
         Vec2 position;
         Vec2 velocity;
-        Vec2 origin;  // target mode: start and bend of the curve
+        Vec2 origin; // target mode: start and bend of the curve
         Vec2 control;
         float age = 0;
         float lifetime = 1;

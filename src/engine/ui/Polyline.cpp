@@ -39,8 +39,8 @@ struct Builder {
 
 } // namespace
 
-void Polyline::Build(std::vector<Vec2> const& input, std::vector<Color> const& inputColors, float width, LineJoin join,
-    float miterLimit, float roundStepDegrees, bool closed, std::vector<Vertex>& out)
+void Polyline::Build(std::vector<Vec2> const& input, std::vector<Color> const& inputColors, float width, LineJoin join, float miterLimit,
+    float roundStepDegrees, bool closed, std::vector<Vertex>& out)
 {
     // Repeated points make segments of no direction: drop them.
     std::vector<Vec2> p;

@@ -38,8 +38,8 @@ public:
     void Draw(DrawContext& context) override;
 
     // The triangles of a line in its local space, appended to out (three vertices each).
-    static void Build(std::vector<Vec2> const& points, std::vector<Color> const& colors, float width, LineJoin join,
-        float miterLimit, float roundStepDegrees, bool closed, std::vector<Vertex>& out);
+    static void Build(std::vector<Vec2> const& points, std::vector<Color> const& colors, float width, LineJoin join, float miterLimit,
+        float roundStepDegrees, bool closed, std::vector<Vertex>& out);
 
 private:
     struct Shape {

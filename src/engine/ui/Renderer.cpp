@@ -32,8 +32,8 @@ void Renderer::Visit(GameObject& object, Inherited const& parent, DrawList& out)
 
     bool hasGraphic = false;
     Component* mask = nullptr; // the first mask decides, as GetComponent<RectMask> would
-    constexpr auto kDrawKinds = static_cast<uint8_t>(static_cast<uint8_t>(Component::Kind::Graphic)
-        | static_cast<uint8_t>(Component::Kind::CanvasGroup) | static_cast<uint8_t>(Component::Kind::RectMask));
+    constexpr auto kDrawKinds = static_cast<uint8_t>(static_cast<uint8_t>(Component::Kind::Graphic) |
+        static_cast<uint8_t>(Component::Kind::CanvasGroup) | static_cast<uint8_t>(Component::Kind::RectMask));
     // Most containers hold nothing that draws: leave their components untouched.
     if ((object.ComponentKinds() & kDrawKinds) != 0) {
         for (auto const& component : object.Components()) {

@@ -14,7 +14,10 @@ struct DrawList;
 // parent's rect at hand, so a frame costs one visit per object.
 class Renderer {
 public:
-    explicit Renderer(World& world) : _world(world) { }
+    explicit Renderer(World& world)
+        : _world(world)
+    {
+    }
     void Build(DrawList& out);
 
 private:

@@ -113,7 +113,9 @@ void ScrollView::GoToPage(int page, bool animate)
     auto* pages = content.Get();
     if (pages && animate && IsActiveAndEnabled() && std::fabs(Offset() - target) > 0.01f) {
         Handle<ScrollView> self(this);
-        _tweenId = GetWorld().Tweens().AnchorPos(*pages, ContentPositionFor(target), pageDuration)
+        _tweenId = GetWorld()
+                       .Tweens()
+                       .AnchorPos(*pages, ContentPositionFor(target), pageDuration)
                        .SetEase(Ease::OutCubic)
                        .SetIgnoreTimeScale()
                        .OnComplete([self] {

@@ -138,7 +138,11 @@ static_assert(std::is_trivial_v<Value>);
 class Parser {
 public:
     Parser(std::span<const uint8_t> bytes, ClassFilter filter, ParseLimits limits)
-        : _begin(bytes.data()), _p(bytes.data()), _end(bytes.data() + bytes.size()), _filter(filter), _limits(limits)
+        : _begin(bytes.data())
+        , _p(bytes.data())
+        , _end(bytes.data() + bytes.size())
+        , _filter(filter)
+        , _limits(limits)
     {
     }
 
@@ -260,8 +264,9 @@ private:
             return false;
         }
         if (bytesPerItem > 0 && static_cast<size_t>(count) > Remaining() / bytesPerItem) [[unlikely]] {
-            Fail(at, [&] { return std::string(what) + " " + std::to_string(count) + " exceeds the " + std::to_string(Remaining())
-                    + " bytes left"; });
+            Fail(at, [&] {
+                return std::string(what) + " " + std::to_string(count) + " exceeds the " + std::to_string(Remaining()) + " bytes left";
+            });
             return false;
         }
         return true;
@@ -282,8 +287,10 @@ private:
             return false;
         }
         if (length > Remaining()) [[unlikely]] {
-            Fail(at, [&] { return std::string(what) + ": length " + std::to_string(length) + " exceeds the " + std::to_string(Remaining())
-                    + " bytes left"; });
+            Fail(at, [&] {
+                return std::string(what) + ": length " + std::to_string(length) + " exceeds the " + std::to_string(Remaining()) +
+                    " bytes left";
+            });
             return false;
         }
         text = { reinterpret_cast<const char*>(_p), length };
@@ -600,7 +607,8 @@ private:
                 return 0;
             info.library = LibraryName(libraryId);
             if (!info.library) {
-                Fail(libraryAt, [&] { return "class " + std::string(info.name) + " names undeclared library " + std::to_string(libraryId); });
+                Fail(libraryAt,
+                    [&] { return "class " + std::string(info.name) + " names undeclared library " + std::to_string(libraryId); });
                 return 0;
             }
         }
@@ -660,8 +668,10 @@ private:
         uint32_t const firstMember = _graph.classes[classIndex].firstMember;
         // Every member value spends at least one byte: raw primitives are never empty.
         if (memberCount > Remaining()) [[unlikely]] {
-            Fail(at, [&] { return "class " + std::string(_graph.classes[classIndex].name) + " has " + std::to_string(memberCount)
-                    + " members but only " + std::to_string(Remaining()) + " bytes are left"; });
+            Fail(at, [&] {
+                return "class " + std::string(_graph.classes[classIndex].name) + " has " + std::to_string(memberCount) +
+                    " members but only " + std::to_string(Remaining()) + " bytes are left";
+            });
             return 0;
         }
         Object* object = AddObject(id, Object::Kind::Class, at);
@@ -712,7 +722,8 @@ private:
             }
             // The general reads take the rest, and report what is wrong.
             _p = p;
-            Value const value = read.read == kReadRecord ? ReadValueRecord(depth + 1, nullptr, firstValue + i) : ReadPrimitive(read.primitive);
+            Value const value =
+                read.read == kReadRecord ? ReadValueRecord(depth + 1, nullptr, firstValue + i) : ReadPrimitive(read.primitive);
             if (_failed)
                 return 0;
             p = _p;
@@ -879,8 +890,10 @@ private:
         if (!U8(arrayType) || !I32(rank))
             return 0;
         if (arrayType != static_cast<uint8_t>(BinaryArrayType::Single) || rank != 1) {
-            Fail(kindAt, [&] { return "only one-dimensional zero-based arrays are supported (array type " + std::to_string(arrayType)
-                    + ", rank " + std::to_string(rank) + ")"; });
+            Fail(kindAt, [&] {
+                return "only one-dimensional zero-based arrays are supported (array type " + std::to_string(arrayType) + ", rank " +
+                    std::to_string(rank) + ")";
+            });
             return 0;
         }
         int32_t length = 0;
@@ -942,8 +955,10 @@ private:
     {
         size_t const size = static_cast<size_t>(std::max(PrimitiveSize(item.primitive), 1));
         if (static_cast<size_t>(length) > Remaining() / size) {
-            Fail(at, [&] { return "array of " + std::to_string(length) + " " + std::string(PrimitiveTypeName(item.primitive))
-                    + " exceeds the " + std::to_string(Remaining()) + " bytes left"; });
+            Fail(at, [&] {
+                return "array of " + std::to_string(length) + " " + std::string(PrimitiveTypeName(item.primitive)) + " exceeds the " +
+                    std::to_string(Remaining()) + " bytes left";
+            });
             return 0;
         }
         uint32_t firstValue = 0;
@@ -986,8 +1001,10 @@ private:
                 continue;
             }
             if (nulls < 0 || nulls > length - i) {
-                Fail(itemAt, [&] { return "a run of " + std::to_string(nulls) + " nulls overruns the array's " + std::to_string(length - i)
-                        + " remaining items"; });
+                Fail(itemAt, [&] {
+                    return "a run of " + std::to_string(nulls) + " nulls overruns the array's " + std::to_string(length - i) +
+                        " remaining items";
+                });
                 return 0;
             }
             std::fill_n(_values + slot, nulls, Value {});
@@ -1031,7 +1048,7 @@ private:
     uint32_t _valueCapacity = 0;
     Graph _graph;
     std::vector<MemberRead> _memberReads; // how each entry of _graph.memberTypes is read
-    std::vector<uint32_t> _references;  // the value slots that hold references
+    std::vector<uint32_t> _references;    // the value slots that hold references
     std::vector<std::pair<int32_t, std::string_view>> _libraries;
 };
 

@@ -52,8 +52,8 @@ struct Object {
     uint32_t classIndex = 0; // Class
     uint32_t firstValue = 0; // Class members / Array items, into Graph::values
     uint32_t valueCount = 0;
-    std::string_view text;   // String
-    MemberType itemType;     // Array
+    std::string_view text; // String
+    MemberType itemType;   // Array
 };
 
 // Object ids to object indices. Streams number their objects densely from 1 (inline structs
@@ -129,10 +129,7 @@ struct Graph {
         return index ? &objects[*index] : nullptr;
     }
     const ClassInfo& ClassOf(const Object& object) const { return classes[object.classIndex]; }
-    std::span<const Value> ValuesOf(const Object& object) const
-    {
-        return { values.data() + object.firstValue, object.valueCount };
-    }
+    std::span<const Value> ValuesOf(const Object& object) const { return { values.data() + object.firstValue, object.valueCount }; }
     std::string_view MemberName(const ClassInfo& info, uint32_t i) const { return memberNames[info.firstMember + i]; }
 };
 

@@ -32,7 +32,10 @@ struct ClassShape {
 // the order of objects are the caller's business.
 class Writer {
 public:
-    explicit Writer(std::string& out) : _out(out) { }
+    explicit Writer(std::string& out)
+        : _out(out)
+    {
+    }
 
     void Header(int32_t rootId);
     void Library(int32_t libraryId, std::string_view name);
@@ -46,7 +49,10 @@ public:
     void UInt32(uint32_t value) { Raw(value); }
     void Single(float value);
     void Double(double value);
-    void DateTime(int64_t ticks, uint8_t kind) { Raw64((static_cast<uint64_t>(kind) << kDateTimeKindShift) | (static_cast<uint64_t>(ticks) & kDateTimeTicksMask)); }
+    void DateTime(int64_t ticks, uint8_t kind)
+    {
+        Raw64((static_cast<uint64_t>(kind) << kDateTimeKindShift) | (static_cast<uint64_t>(ticks) & kDateTimeTicksMask));
+    }
     void TimeSpan(int64_t ticks) { Raw64(static_cast<uint64_t>(ticks)); }
 
     void ObjectString(int32_t objectId, std::string_view value);

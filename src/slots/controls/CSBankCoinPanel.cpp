@@ -92,10 +92,11 @@ void CSBankCoinPanel::AddWithAnimation(double value, float duration)
     tweens.Cancel(_labelTween);
     engine::Handle<CSBankCoinPanel> self(this);
     _labelTween = tweens
-                      .Value(from, to, duration, [self](double v) {
-                          if (auto* panel = self.Get())
-                              panel->ShowLabel(std::round(v));
-                      })
+                      .Value(from, to, duration,
+                          [self](double v) {
+                              if (auto* panel = self.Get())
+                                  panel->ShowLabel(std::round(v));
+                          })
                       .SetTarget(this)
                       .SetEase(engine::Ease::OutCubic)
                       .OnComplete([self, to] {

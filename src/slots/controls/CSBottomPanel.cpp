@@ -65,10 +65,11 @@ void CSBottomPanel::AnimateLabel(engine::Handle<engine::Text> const& label, engi
     }
     engine::Handle<engine::Text> target = label;
     tween = tweens
-                .Value(from, to, 0.2f, [target](double v) {
-                    if (auto* t = target.Get())
-                        t->SetText(Whole(v));
-                })
+                .Value(from, to, 0.2f,
+                    [target](double v) {
+                        if (auto* t = target.Get())
+                            t->SetText(Whole(v));
+                    })
                 .SetEase(engine::Ease::Linear)
                 .SetTarget(text);
 }

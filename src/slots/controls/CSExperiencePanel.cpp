@@ -104,22 +104,23 @@ void CSExperiencePanel::AnimateProgressWith(double value, int startLevel, double
     auto shown = std::make_shared<Shown>(Shown { startXp, startXp, startMax, startLevel });
     engine::Handle<CSExperiencePanel> self(this);
     _barTween = tweens
-                    .Value(startXp, startXp + value, 1.0f, [self, shown](double t) {
-                        auto* panel = self.Get();
-                        if (!panel)
-                            return;
-                        shown->v += t - shown->previous;
-                        shown->previous = t;
-                        // One level per step: the bar visibly fills and starts again.
-                        if (shown->v >= shown->max) {
-                            ++shown->level;
-                            if (auto* label = panel->levelText.Get())
-                                label->SetText(std::to_string(shown->level));
-                            shown->v -= shown->max;
-                            shown->max = panel->MaxForLevel(shown->level);
-                        }
-                        panel->UpdateBar(std::clamp(static_cast<float>(shown->v / shown->max), 0.0f, 1.0f));
-                    })
+                    .Value(startXp, startXp + value, 1.0f,
+                        [self, shown](double t) {
+                            auto* panel = self.Get();
+                            if (!panel)
+                                return;
+                            shown->v += t - shown->previous;
+                            shown->previous = t;
+                            // One level per step: the bar visibly fills and starts again.
+                            if (shown->v >= shown->max) {
+                                ++shown->level;
+                                if (auto* label = panel->levelText.Get())
+                                    label->SetText(std::to_string(shown->level));
+                                shown->v -= shown->max;
+                                shown->max = panel->MaxForLevel(shown->level);
+                            }
+                            panel->UpdateBar(std::clamp(static_cast<float>(shown->v / shown->max), 0.0f, 1.0f));
+                        })
                     .SetEase(engine::Ease::Linear)
                     .SetTarget(this)
                     .OnComplete([self, startLevel] {

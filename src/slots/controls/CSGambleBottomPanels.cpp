@@ -29,10 +29,7 @@ void CSGambleBottomPanel::RememberGamblePosition()
         _startPosition = button->Owner().Rect().LocalPosition();
 }
 
-void CSGambleBottomPanel::RestoreStep()
-{
-    _step = Normalise(std::min(maxStep(), SavedStep()));
-}
+void CSGambleBottomPanel::RestoreStep() { _step = Normalise(std::min(maxStep(), SavedStep())); }
 
 void CSGambleBottomPanel::SetShowGamble(bool value, bool animate)
 {

@@ -22,9 +22,13 @@ void CSLevelUpAlert::Appear(int lvl, std::function<void()> callback)
         sound->Play("levelup");
     if (autoDisappear) {
         engine::Handle<CSLevelUpAlert> self(this);
-        GetWorld().Tweens().Wait(disappearDelay, [self] {
-            if (auto* window = self.Get())
-                window->OnCollect();
-        }).SetTarget(this);
+        GetWorld()
+            .Tweens()
+            .Wait(disappearDelay,
+                [self] {
+                    if (auto* window = self.Get())
+                        window->OnCollect();
+                })
+            .SetTarget(this);
     }
 }

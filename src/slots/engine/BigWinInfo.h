@@ -11,7 +11,11 @@ struct BigWinInfo {
 
     BigWinInfo() = default;
     BigWinInfo(float big, float huge, float mega, float winAmount, float bet)
-        : BigWinMultiplier(big), HugeWinMultiplier(huge), MegaWinMultiplier(mega), WinAmount(winAmount), Bet(bet)
+        : BigWinMultiplier(big)
+        , HugeWinMultiplier(huge)
+        , MegaWinMultiplier(mega)
+        , WinAmount(winAmount)
+        , Bet(bet)
     {
     }
 

@@ -14,7 +14,11 @@ struct CSCell {
     int32_t row = 0;
 
     constexpr CSCell() = default;
-    constexpr CSCell(int32_t aColumn, int32_t aRow) : column(aColumn), row(aRow) { }
+    constexpr CSCell(int32_t aColumn, int32_t aRow)
+        : column(aColumn)
+        , row(aRow)
+    {
+    }
 
     static const CSCell Zero;
     static const CSCell One;

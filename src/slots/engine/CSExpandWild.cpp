@@ -66,29 +66,33 @@ void CSExpandWild::CheckExpandWild(CSReels& reels, std::function<void()> callbac
         longest = std::max(longest, swap + 1.0f);
         engine::Handle<CSSymbol> wildHandle = found.wild;
         engine::Handle<CSReel> reelHandle = found.reel;
-        world.Timers().After(swap, [wildHandle, reelHandle, expansion] {
-            auto* symbol = wildHandle.Get();
-            if (!symbol || !symbol->symbolTemplate || !symbol->symbolTemplate->wildExpand)
-                return;
-            auto const& visuals = *symbol->symbolTemplate->wildExpand;
-            if (auto* image = symbol->Picture(); image && !visuals.animationData.frames.empty()) {
-                image->SetSprite(visuals.animationData.frames.front());
-                image->SetNativeSize();
-            }
-            AnimateFrames(*symbol, visuals.animationData, 1.0f, false);
-            symbol->Rect().pivot = { 0.5f, 0.8333f };
-            symbol->GetWorld().Timers().After(0.7f * expansion, [wildHandle, reelHandle] {
-                auto* cover = wildHandle.Get();
-                auto* wildReel = reelHandle.Get();
-                if (!cover || !wildReel)
+        world.Timers().After(swap,
+            [wildHandle, reelHandle, expansion] {
+                auto* symbol = wildHandle.Get();
+                if (!symbol || !symbol->symbolTemplate || !symbol->symbolTemplate->wildExpand)
                     return;
-                for (int row = 0; row < 3; ++row)
-                    if (auto* cell = (*wildReel)[row]) {
-                        cell->type = CSSymbolType::SymbolWild;
-                        cell->replacement = wildHandle;
-                    }
-            }, { symbol });
-        }, { wild });
+                auto const& visuals = *symbol->symbolTemplate->wildExpand;
+                if (auto* image = symbol->Picture(); image && !visuals.animationData.frames.empty()) {
+                    image->SetSprite(visuals.animationData.frames.front());
+                    image->SetNativeSize();
+                }
+                AnimateFrames(*symbol, visuals.animationData, 1.0f, false);
+                symbol->Rect().pivot = { 0.5f, 0.8333f };
+                symbol->GetWorld().Timers().After(0.7f * expansion,
+                    [wildHandle, reelHandle] {
+                        auto* cover = wildHandle.Get();
+                        auto* wildReel = reelHandle.Get();
+                        if (!cover || !wildReel)
+                            return;
+                        for (int row = 0; row < 3; ++row)
+                            if (auto* cell = (*wildReel)[row]) {
+                                cell->type = CSSymbolType::SymbolWild;
+                                cell->replacement = wildHandle;
+                            }
+                    },
+                    { symbol });
+            },
+            { wild });
     }
     world.Timers().After(longest, std::move(callback), { this });
 }

@@ -37,9 +37,15 @@ PaylineList CSFindMatchManager::GetPayLines(const std::vector<CSLine>& lines, co
     return result;
 }
 
-std::shared_ptr<CSScatterPlayLine> CSFindMatchManager::CheckScatter(const SymbolAt& symbolToCell) { return CollectSpecial<CSScatterPlayLine>(symbolToCell); }
+std::shared_ptr<CSScatterPlayLine> CSFindMatchManager::CheckScatter(const SymbolAt& symbolToCell)
+{
+    return CollectSpecial<CSScatterPlayLine>(symbolToCell);
+}
 
-std::shared_ptr<CSBonusPlayLine> CSFindMatchManager::CheckBonus(const SymbolAt& symbolToCell) { return CollectSpecial<CSBonusPlayLine>(symbolToCell); }
+std::shared_ptr<CSBonusPlayLine> CSFindMatchManager::CheckBonus(const SymbolAt& symbolToCell)
+{
+    return CollectSpecial<CSBonusPlayLine>(symbolToCell);
+}
 
 double CSFindMatchManager::WinAmountForPaylines(const PaylineList& paylines, double lineBet)
 {

@@ -19,10 +19,12 @@ void CSGlowAnimation::Start()
         StartSweep();
     if (animateOnWake) {
         engine::Handle<CSGlowAnimation> self(this);
-        _wake = GetWorld().Timers().After(1.0f, [self] {
-            if (auto* glow = self.Get())
-                glow->SetEnable(true);
-        }, { this, ignoreTimeScale });
+        _wake = GetWorld().Timers().After(1.0f,
+            [self] {
+                if (auto* glow = self.Get())
+                    glow->SetEnable(true);
+            },
+            { this, ignoreTimeScale });
     }
 }
 
@@ -108,10 +110,14 @@ void CSGlowAnimation::StartSweep()
     tweens.Cancel(_sweep);
     engine::Handle<CSGlowAnimation> self(this);
     int const loops = repeat > 0 ? repeat : -1;
-    auto sweep = tweens.Value(0.0f, 1.0f, duration, [self](float t) {
-        if (auto* glow = self.Get())
-            glow->SetFloat("_ShineLocation", t);
-    }).SetEase(engine::Ease::InOutSine).SetTarget(this);
+    auto sweep = tweens
+                     .Value(0.0f, 1.0f, duration,
+                         [self](float t) {
+                             if (auto* glow = self.Get())
+                                 glow->SetFloat("_ShineLocation", t);
+                         })
+                     .SetEase(engine::Ease::InOutSine)
+                     .SetTarget(this);
     if (interval <= 0) {
         _sweep = sweep.SetLoops(loops).SetIgnoreTimeScale(ignoreTimeScale);
         return;

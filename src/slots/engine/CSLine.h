@@ -11,7 +11,7 @@
 struct CSLine {
     int32_t number = 0;
     std::vector<CSCell> line;
-    std::string material;               // drawing material name
+    std::string material; // drawing material name
     engine::Color color = engine::Color::White();
 
     int count() const { return static_cast<int>(line.size()); }

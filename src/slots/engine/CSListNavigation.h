@@ -19,7 +19,10 @@ struct CSInfinScrollValue {
 template<typename T>
 class CSListNavigation {
 public:
-    explicit CSListNavigation(std::vector<T> items) : _items(std::move(items)) { }
+    explicit CSListNavigation(std::vector<T> items)
+        : _items(std::move(items))
+    {
+    }
 
     int idx() const { return _idx; }
     void SetIdx(int value) { _idx = CSInfinScrollValue::Wrap(value, 0, static_cast<int>(_items.size()) - 1); }

@@ -14,7 +14,10 @@ struct CSLine;
 // Plain data made per evaluation; holds handles, so a line kept past its screen is harmless.
 class CSPayline : public IPaylineRun {
 public:
-    explicit CSPayline(const CSLine* payline) : line(payline) { }
+    explicit CSPayline(const CSLine* payline)
+        : line(payline)
+    {
+    }
     ~CSPayline() override = default;
 
     const CSLine* line = nullptr; // none for scatter and bonus lines
@@ -36,7 +39,11 @@ public:
 // All scatter symbols on screen; awards free spins the first time it is presented.
 class CSScatterPlayLine final : public CSPayline {
 public:
-    CSScatterPlayLine() : CSPayline(nullptr) { type = CSSymbolType::SymbolScatter; }
+    CSScatterPlayLine()
+        : CSPayline(nullptr)
+    {
+        type = CSSymbolType::SymbolScatter;
+    }
     bool runned = false;
     bool AddSymbol(CSSymbol* symbol) override;
 };
@@ -44,7 +51,11 @@ public:
 // All bonus symbols on screen; opens the bonus game the first time it is presented.
 class CSBonusPlayLine final : public CSPayline {
 public:
-    CSBonusPlayLine() : CSPayline(nullptr) { type = CSSymbolType::Symbol_Bonus; }
+    CSBonusPlayLine()
+        : CSPayline(nullptr)
+    {
+        type = CSSymbolType::Symbol_Bonus;
+    }
     bool runned = false;
     bool AddSymbol(CSSymbol* symbol) override;
 };

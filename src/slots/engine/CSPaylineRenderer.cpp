@@ -26,7 +26,8 @@ void CSPaylineRenderer::LayoutCells(engine::Vec2 boardSize)
     float const tileH = boardSize.y / static_cast<float>(height);
     for (int column = 0; column < width; ++column)
         for (int row = 0; row < height; ++row)
-            cells.push_back({ -boardSize.x / 2 + tileW * (static_cast<float>(column) + 0.5f), -boardSize.y / 2 + tileH * (static_cast<float>(row) + 0.5f) });
+            cells.push_back({ -boardSize.x / 2 + tileW * (static_cast<float>(column) + 0.5f),
+                -boardSize.y / 2 + tileH * (static_cast<float>(row) + 0.5f) });
     referenceSize = { std::trunc(boardSize.x), std::trunc(boardSize.y) };
 }
 

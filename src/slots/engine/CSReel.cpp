@@ -33,8 +33,8 @@ void CSReel::CreateSymbols()
         object.SetName("Symbol" + std::to_string(row));
         auto* cell = object.GetComponent<CSSymbol>();
         _symbols.emplace_back(cell);
-        cell->StartWith(_reelRandom.SmartRandomSymbol(random), CSCell(_column, row),
-            { 0, tile.y * 0.5f + tile.y * static_cast<float>(row), 0 });
+        cell->StartWith(
+            _reelRandom.SmartRandomSymbol(random), CSCell(_column, row), { 0, tile.y * 0.5f + tile.y * static_cast<float>(row), 0 });
     }
 }
 
@@ -57,10 +57,7 @@ void CSReel::Set(int row, CSSymbol* cell)
         _symbols[static_cast<size_t>(row)] = engine::Handle<CSSymbol>(cell);
 }
 
-std::string CSReel::GetIconForSymbolType(CSSymbolType type) const
-{
-    return symbol ? symbol->GetIconForSymbolType(type) : std::string {};
-}
+std::string CSReel::GetIconForSymbolType(CSSymbolType type) const { return symbol ? symbol->GetIconForSymbolType(type) : std::string {}; }
 
 void CSReel::Roll(float t, float& previous)
 {
@@ -98,10 +95,11 @@ engine::TaskId CSReel::Animate(std::function<void()> callback)
     engine::Handle<CSReel> self(this);
     return GetWorld()
         .Tweens()
-        .Value(0.0f, 1.0f, duration, [self, previous](float t) {
-            if (auto* reel = self.Get())
-                reel->Roll(t, *previous);
-        })
+        .Value(0.0f, 1.0f, duration,
+            [self, previous](float t) {
+                if (auto* reel = self.Get())
+                    reel->Roll(t, *previous);
+            })
         .SetEase(engine::Ease::InOutSine)
         .SetDelay(kStaggerSeconds * static_cast<float>(_column))
         .SetTarget(this)

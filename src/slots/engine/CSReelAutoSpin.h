@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Component.h"
 
 class CSBottomPanel;
 class CSReels;

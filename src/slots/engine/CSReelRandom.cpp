@@ -15,9 +15,10 @@ CSReelRandom::CSReelRandom(std::span<const CSSymbolPercent> percents, const CS2D
         _totalChance += percents[i].percent;
     }
 
-    _shortWalk = _symbols.size() <= kShortWalk
-        && std::all_of(_symbols.begin(), _symbols.end(), [](const CSSymbolPercent& entry) { return entry.percent >= 0 && std::isfinite(entry.percent); })
-        && std::isfinite(_totalChance);
+    _shortWalk = _symbols.size() <= kShortWalk &&
+        std::all_of(_symbols.begin(), _symbols.end(),
+            [](const CSSymbolPercent& entry) { return entry.percent >= 0 && std::isfinite(entry.percent); }) &&
+        std::isfinite(_totalChance);
     if (!_shortWalk)
         return;
     _resolved.fill(CSSymbolType::SymbolNone);
@@ -40,10 +41,7 @@ CSSymbolType CSReelRandom::LongWalk(float r) const
     return CSSymbolType::SymbolNone;
 }
 
-CSSymbolType CSReelRandom::TrueRandom(engine::Random& random)
-{
-    return static_cast<CSSymbolType>(random.Range(1, kSymbolTypeCount));
-}
+CSSymbolType CSReelRandom::TrueRandom(engine::Random& random) { return static_cast<CSSymbolType>(random.Range(1, kSymbolTypeCount)); }
 
 void CSReelRandom::Test(int count, engine::Random& random) const
 {

@@ -20,10 +20,7 @@ public:
     CSReelRandom(std::span<const CSSymbolPercent> percents, const CS2DBoolArray& enabled, int column);
 
     // The weighted choice: r uniform in the closed range [0, total chance], then the walk below.
-    CSSymbolType SmartRandomSymbol(engine::Random& random) const
-    {
-        return SmartRandomSymbol(random.Range(0.0f, _totalChance));
-    }
+    CSSymbolType SmartRandomSymbol(engine::Random& random) const { return SmartRandomSymbol(random.Range(0.0f, _totalChance)); }
 
     // The walk for a given r: subtract each kept weight in order and take the first entry that
     // brings r to 0 or below (a tie at exactly r goes to that entry). An entry of type

@@ -262,10 +262,13 @@ void CSReels::FindPayLines()
     SetEnable(true);
 
     engine::Handle<CSReels> self(this);
-    auto paylines = CSFindMatchManager::GetPayLines(lines, [self](CSCell cell) -> CSSymbol* {
-        auto* controller = self.Get();
-        return controller ? controller->CellToSymbol(cell) : nullptr;
-    }, _freeGame);
+    auto paylines = CSFindMatchManager::GetPayLines(
+        lines,
+        [self](CSCell cell) -> CSSymbol* {
+            auto* controller = self.Get();
+            return controller ? controller->CellToSymbol(cell) : nullptr;
+        },
+        _freeGame);
     linesFound.Invoke(paylines, _freeGame);
 
     if (!paylines.empty()) {
@@ -310,7 +313,8 @@ void CSReels::CalculateResult(PaylineList paylines)
     if (IsBigWin(win)) {
         OffAutoSpin(CSAutoSpinsInterruptionSource::BigWin);
         engine::Handle<CSReels> self(this);
-        BigWinInfo const info(bigWinMultiplier, hugeWinMultiplier, megaWinMultiplier, static_cast<float>(win), static_cast<float>(panel->totalBet()));
+        BigWinInfo const info(
+            bigWinMultiplier, hugeWinMultiplier, megaWinMultiplier, static_cast<float>(win), static_cast<float>(panel->totalBet()));
         if (auto* window = bigWinAlert.Get()) {
             window->AppearWithReward(info, [self, paylines] {
                 if (auto* controller = self.Get())
@@ -462,10 +466,12 @@ void CSReels::StartFreeGame()
     ShowPage(1);
     UpdateFreeGamePanel(true);
     engine::Handle<CSReels> self(this);
-    _freeGameStart = GetWorld().Timers().After(1.0f, [self] {
-        if (auto* controller = self.Get())
-            controller->FreeGameAutoSpin();
-    }, { this });
+    _freeGameStart = GetWorld().Timers().After(1.0f,
+        [self] {
+            if (auto* controller = self.Get())
+                controller->FreeGameAutoSpin();
+        },
+        { this });
     Quest(QuestType::FreeSpins, 1);
 }
 

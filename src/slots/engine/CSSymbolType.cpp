@@ -5,8 +5,21 @@
 namespace {
 
 constexpr std::array<std::string_view, kSymbolTypeCount> kNames {
-    "SymbolNone", "SymbolWild", "SymbolScatter", "Symbol_Bonus", "Symbol_3", "Symbol_4", "Symbol_5", "Symbol_6",
-    "Symbol_7", "Symbol_8", "Symbol_9", "Symbol_10", "Symbol_11", "Symbol_12", "Symbol_13",
+    "SymbolNone",
+    "SymbolWild",
+    "SymbolScatter",
+    "Symbol_Bonus",
+    "Symbol_3",
+    "Symbol_4",
+    "Symbol_5",
+    "Symbol_6",
+    "Symbol_7",
+    "Symbol_8",
+    "Symbol_9",
+    "Symbol_10",
+    "Symbol_11",
+    "Symbol_12",
+    "Symbol_13",
 };
 
 } // namespace

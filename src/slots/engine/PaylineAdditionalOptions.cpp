@@ -33,10 +33,7 @@ bool PaylineAdditionalOptions::IsStraight(const CSLine* line)
     return std::all_of(line->begin(), line->end(), [row](const CSCell& cell) { return cell.row == row; });
 }
 
-bool PaylineAdditionalOptions::IsStraight(const IPaylineRun& payline)
-{
-    return IsStraight(payline.RunLine());
-}
+bool PaylineAdditionalOptions::IsStraight(const IPaylineRun& payline) { return IsStraight(payline.RunLine()); }
 
 bool PaylineAdditionalOptions::isFiveInRow(std::span<const CSSymbolType> run)
 {

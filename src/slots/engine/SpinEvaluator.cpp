@@ -89,8 +89,8 @@ SpinOutcome SpinEvaluator::EvaluatePortable(const SymbolGrid& grid, bool freeGam
             paid[static_cast<size_t>(count)] = factor;
             count += pays ? 1 : 0;
             CSSymbolType const first = grid.cells[_lines[l].cells[0]];
-            fiveInRow |= pays & (run.length >= 5) & (first != CSSymbolType::SymbolWild) & (first != CSSymbolType::SymbolScatter)
-                & (first != CSSymbolType::Symbol_Bonus);
+            fiveInRow |= pays & (run.length >= 5) & (first != CSSymbolType::SymbolWild) & (first != CSSymbolType::SymbolScatter) &
+                (first != CSSymbolType::Symbol_Bonus);
         }
         for (int i = 0; i < count; ++i) {
             outcome.win += static_cast<double>(paid[static_cast<size_t>(i)]) * lineBet;
@@ -121,7 +121,8 @@ SpinOutcome SpinEvaluator::Evaluate(const SymbolGrid& grid, bool freeGame, doubl
 // Sixteen lines per register: byte lane l holds line l's symbol at the reel being read
 // (pshufb gathers them from the grid), and the run is formed in all lanes at once with the
 // same rule as RunOnLine: type = first non-wild, run = leading wilds or symbols of that type.
-__attribute__((target("ssse3,popcnt"))) SpinOutcome SpinEvaluator::EvaluateVector(const SymbolGrid& grid, bool freeGame, double lineBet) const
+__attribute__((target("ssse3,popcnt"))) SpinOutcome SpinEvaluator::EvaluateVector(
+    const SymbolGrid& grid, bool freeGame, double lineBet) const
 {
     static_assert(kVisibleCells == 15, "one byte per cell and an empty sixteenth");
     static_assert(sizeof(CSSymbolType) == sizeof(int32_t));
@@ -163,7 +164,8 @@ __attribute__((target("ssse3,popcnt"))) SpinOutcome SpinEvaluator::EvaluateVecto
             __m128i const payable = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(_paysAt[l].data())), type);
             pays = _mm_or_si128(pays, _mm_and_si128(atLength, payable));
         }
-        __m128i const special = _mm_or_si128(_mm_cmpeq_epi8(s[0], wild), _mm_or_si128(_mm_cmpeq_epi8(s[0], scatter), _mm_cmpeq_epi8(s[0], bonus)));
+        __m128i const special =
+            _mm_or_si128(_mm_cmpeq_epi8(s[0], wild), _mm_or_si128(_mm_cmpeq_epi8(s[0], scatter), _mm_cmpeq_epi8(s[0], bonus)));
         __m128i const five = _mm_andnot_si128(special, _mm_and_si128(pays, _mm_cmpeq_epi8(length, _mm_set1_epi8(kMaxLineLength))));
         outcome.fiveInRow = outcome.fiveInRow || _mm_movemask_epi8(five) != 0;
 

@@ -13,18 +13,15 @@
 #include <vector>
 
 // The line bet: the total bet spread evenly over the machine's lines.
-constexpr double LineBet(double totalBet, int lineCount)
-{
-    return lineCount > 0 ? totalBet / lineCount : 0.0;
-}
+constexpr double LineBet(double totalBet, int lineCount) { return lineCount > 0 ? totalBet / lineCount : 0.0; }
 
 // Everything one evaluation of a visible grid finds.
 struct SpinOutcome {
     double win = 0;           // sum over the paying lines, in line order, of factor x line bet
     double lineFactorSum = 0; // sum of the paying lines' factors
     int winningLines = 0;
-    bool fiveInRow = false;   // some paying line is five in a row
-    int scatterCount = 0;     // on the whole visible grid
+    bool fiveInRow = false; // some paying line is five in a row
+    int scatterCount = 0;   // on the whole visible grid
     int bonusCount = 0;
     SpecialLineDecision special;
 };

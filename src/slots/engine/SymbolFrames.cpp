@@ -28,15 +28,16 @@ engine::TaskId AnimateFrames(CSSymbol& symbol, const CSAnimationData& animation,
     engine::Handle<engine::Image> target(image);
     int const count = static_cast<int>(frames->size());
     return world.Tweens()
-        .Value(0.0f, 1.0f, animation.duration * multiplier, [target, frames, last, count, reverse](float t) {
-            float const u = reverse ? 1 - t : t;
-            int const index = static_cast<int>(u * static_cast<float>(count - 1));
-            if (index == *last)
-                return;
-            *last = index;
-            if (auto* picture = target.Get())
-                picture->SetSprite((*frames)[static_cast<size_t>(index)]);
-        })
+        .Value(0.0f, 1.0f, animation.duration * multiplier,
+            [target, frames, last, count, reverse](float t) {
+                float const u = reverse ? 1 - t : t;
+                int const index = static_cast<int>(u * static_cast<float>(count - 1));
+                if (index == *last)
+                    return;
+                *last = index;
+                if (auto* picture = target.Get())
+                    picture->SetSprite((*frames)[static_cast<size_t>(index)]);
+            })
         .SetEase(engine::Ease::Linear)
         .SetTarget(image);
 }
@@ -223,8 +224,8 @@ std::map<std::string, std::vector<EmitterRecipe>> const& Presets()
 
 bool HasParticlePreset(std::string const& preset) { return Presets().contains(preset); }
 
-engine::Handle<engine::GameObject> SpawnParticlePreset(engine::GameObject& parent, std::string const& preset, float durationFactor,
-    engine::Vec2 localPosition)
+engine::Handle<engine::GameObject> SpawnParticlePreset(
+    engine::GameObject& parent, std::string const& preset, float durationFactor, engine::Vec2 localPosition)
 {
     auto const& presets = Presets();
     auto it = presets.find(preset);

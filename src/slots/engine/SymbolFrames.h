@@ -27,8 +27,8 @@ bool HasParticlePreset(std::string const& preset);
 // Makes the preset's object under parent at that local position and plays it; it destroys
 // itself once its particles are gone (a looping preset lives until destroyed). An unknown
 // preset is logged and gives an empty handle.
-engine::Handle<engine::GameObject> SpawnParticlePreset(engine::GameObject& parent, std::string const& preset, float durationFactor,
-    engine::Vec2 localPosition = {});
+engine::Handle<engine::GameObject> SpawnParticlePreset(
+    engine::GameObject& parent, std::string const& preset, float durationFactor, engine::Vec2 localPosition = {});
 
 // The burst of a winning symbol at its cell, drawn above every reel (under the reels' object,
 // which clips it to the board).

@@ -32,12 +32,12 @@ struct MachineDefinition {
     static constexpr int kReels = kReelCount;
     static constexpr int kRows = kVisibleRows;
 
-    std::filesystem::path file;   // where it was loaded from, for messages
-    std::string name;             // scene name: "Egypt", "SevenSlots"
+    std::filesystem::path file; // where it was loaded from, for messages
+    std::string name;           // scene name: "Egypt", "SevenSlots"
     std::string displayName;
-    std::string controller;       // "CSReels" or a themed controller kind
-    std::string bottomPanel;      // "CSLFBottomPanel", "CSCSBottomPanel", ...
-    std::string topPanel;         // "CSTopPanel", "CSLFTopPanel", ...
+    std::string controller;  // "CSReels" or a themed controller kind
+    std::string bottomPanel; // "CSLFBottomPanel", "CSCSBottomPanel", ...
+    std::string topPanel;    // "CSTopPanel", "CSLFTopPanel", ...
     int32_t minBet = 0;
     int32_t openLevel = 1;
     float bigWinMultiplier = 7;
@@ -45,18 +45,18 @@ struct MachineDefinition {
     float megaWinMultiplier = 15;
     MachineTheme theme;
 
-    std::vector<CSSymbolData> symbols;           // one per type
-    std::optional<CSSymbolData> wildExpand;      // the expanding wild's visuals
+    std::vector<CSSymbolData> symbols;      // one per type
+    std::optional<CSSymbolData> wildExpand; // the expanding wild's visuals
     std::optional<CSSymbolData> wildExpandStay;
-    std::vector<CSSymbolPercent> percents;       // weight entries in content order
-    CS2DBoolArray symbolEnabled;                 // Item(entry, reel)
+    std::vector<CSSymbolPercent> percents; // weight entries in content order
+    CS2DBoolArray symbolEnabled;           // Item(entry, reel)
     std::vector<CSLine> lines;
 
     // Reserved for the features that read them; kept as written.
-    nlohmann::json bonus;     // null when absent
-    nlohmann::json freeGames; // null when absent
+    nlohmann::json bonus;              // null when absent
+    nlohmann::json freeGames;          // null when absent
     nlohmann::json controllerSettings; // the themed controller's own values; null when absent
-    nlohmann::json notes;     // designer notes, never read
+    nlohmann::json notes;              // designer notes, never read
 
     const CSSymbolData* FindSymbol(CSSymbolType type) const
     {

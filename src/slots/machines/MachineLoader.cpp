@@ -14,20 +14,22 @@ using json = nlohmann::json;
 namespace {
 
 constexpr std::array<std::string_view, 9> kControllers {
-    "CSReels", "CSPirateReels", "CSSpaceReels", "CSGreeceReels", "EgyptTestReel", "CSLFReels", "CSRomeReels", "CSCSReels", "CSZLReel",
+    "CSReels",
+    "CSPirateReels",
+    "CSSpaceReels",
+    "CSGreeceReels",
+    "EgyptTestReel",
+    "CSLFReels",
+    "CSRomeReels",
+    "CSCSReels",
+    "CSZLReel",
 };
 constexpr std::array<std::string_view, 4> kBottomPanels { "CSBottomPanel", "CSLFBottomPanel", "CSCSBottomPanel", "CSZLBottomPanel" };
 constexpr std::array<std::string_view, 4> kTopPanels { "CSTopPanel", "CSLFTopPanel", "CSCSTopPanel", "CSZLTopPanel" };
 
-std::string Join(std::string const& path, std::string_view key)
-{
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
+std::string Join(std::string const& path, std::string_view key) { return path.empty() ? std::string(key) : path + "." + std::string(key); }
 
-std::string At(std::string const& path, size_t index)
-{
-    return path + "[" + std::to_string(index) + "]";
-}
+std::string At(std::string const& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 std::string NumberText(double value)
 {
@@ -47,12 +49,12 @@ std::string ListText(std::span<const std::string_view> names)
 // Reads one file's JSON with the file name and the field path in every message.
 class Reader {
 public:
-    explicit Reader(std::string file) : _file(std::move(file)) { }
-
-    Error Fail(std::string const& field, std::string const& message) const
+    explicit Reader(std::string file)
+        : _file(std::move(file))
     {
-        return Error::Make(_file + ": " + field + ": " + message);
     }
+
+    Error Fail(std::string const& field, std::string const& message) const { return Error::Make(_file + ": " + field + ": " + message); }
     Error FailFile(std::string const& message) const { return Error::Make(_file + ": " + message); }
 
     Result<void> Object(json const& value, std::string const& path, std::initializer_list<std::string_view> allowed) const
@@ -78,7 +80,8 @@ public:
         return &*it;
     }
 
-    Result<std::string> String(json const& object, std::string const& path, std::string_view key, std::optional<std::string> fallback = std::nullopt) const
+    Result<std::string> String(
+        json const& object, std::string const& path, std::string_view key, std::optional<std::string> fallback = std::nullopt) const
     {
         json const* value = TRY(Member(object, path, key, !fallback.has_value()));
         if (!value)
@@ -100,7 +103,8 @@ public:
         return number;
     }
 
-    Result<double> Number(json const& object, std::string const& path, std::string_view key, std::optional<double> fallback = std::nullopt) const
+    Result<double> Number(
+        json const& object, std::string const& path, std::string_view key, std::optional<double> fallback = std::nullopt) const
     {
         json const* value = TRY(Member(object, path, key, !fallback.has_value()));
         if (!value)
@@ -115,7 +119,8 @@ public:
         return value.get<int64_t>();
     }
 
-    Result<int64_t> Integer(json const& object, std::string const& path, std::string_view key, std::optional<int64_t> fallback = std::nullopt) const
+    Result<int64_t> Integer(
+        json const& object, std::string const& path, std::string_view key, std::optional<int64_t> fallback = std::nullopt) const
     {
         json const* value = TRY(Member(object, path, key, !fallback.has_value()));
         if (!value)
@@ -162,8 +167,8 @@ public:
         if (!value.is_string())
             return Fail(field, "expected a colour \"#RRGGBB\"");
         std::string const& text = value.get_ref<std::string const&>();
-        bool const shaped = (text.size() == 7 || text.size() == 9) && text[0] == '#'
-            && std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        bool const shaped = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+            std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
         if (!shaped)
             return Fail(field, "'" + text + "' is not a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         auto const channel = [&text](size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
@@ -278,8 +283,9 @@ public:
 
         json const* enabled = TRY(Array(root, "", "symbolEnabled"));
         if (enabled->size() != machine.percents.size())
-            return Fail("symbolEnabled", std::to_string(enabled->size()) + " rows for " + std::to_string(machine.percents.size())
-                    + " weight entries; it needs one row per entry");
+            return Fail("symbolEnabled",
+                std::to_string(enabled->size()) + " rows for " + std::to_string(machine.percents.size()) +
+                    " weight entries; it needs one row per entry");
         for (size_t i = 0; i < enabled->size(); ++i) {
             std::string const path = At("symbolEnabled", i);
             json const& row = (*enabled)[i];
@@ -319,8 +325,8 @@ public:
                     return Fail(Join(path, "number"), std::to_string(number) + " is already used by " + At("lines", other));
             json const* cells = TRY(Array(value, path, "cells"));
             if (cells->size() != MachineDefinition::kReels)
-                return Fail(Join(path, "cells"), std::to_string(cells->size()) + " cells; a line has one per reel ("
-                        + std::to_string(MachineDefinition::kReels) + ")");
+                return Fail(Join(path, "cells"),
+                    std::to_string(cells->size()) + " cells; a line has one per reel (" + std::to_string(MachineDefinition::kReels) + ")");
             for (size_t c = 0; c < cells->size(); ++c) {
                 std::string const cellPath = At(Join(path, "cells"), c);
                 json const& cell = (*cells)[c];
@@ -329,7 +335,8 @@ public:
                 int64_t const column = TRY(Integer(cell[0], cellPath));
                 int64_t const row = TRY(Integer(cell[1], cellPath));
                 if (column != static_cast<int64_t>(c))
-                    return Fail(cellPath, "column " + std::to_string(column) + ", expected " + std::to_string(c) + " (one cell per reel, left to right)");
+                    return Fail(cellPath,
+                        "column " + std::to_string(column) + ", expected " + std::to_string(c) + " (one cell per reel, left to right)");
                 if (row < 0 || row >= MachineDefinition::kRows)
                     return Fail(cellPath, "row " + std::to_string(row) + " outside 0.." + std::to_string(MachineDefinition::kRows - 1));
                 line.line.emplace_back(static_cast<int32_t>(column), static_cast<int32_t>(row));
@@ -374,17 +381,20 @@ public:
         if (machine.bigWinMultiplier <= 0)
             return Fail("bigWinMultiplier", "must be above 0");
         if (machine.hugeWinMultiplier < machine.bigWinMultiplier)
-            return Fail("hugeWinMultiplier", NumberText(machine.hugeWinMultiplier) + " is below bigWinMultiplier " + NumberText(machine.bigWinMultiplier));
+            return Fail("hugeWinMultiplier",
+                NumberText(machine.hugeWinMultiplier) + " is below bigWinMultiplier " + NumberText(machine.bigWinMultiplier));
         if (machine.megaWinMultiplier < machine.hugeWinMultiplier)
-            return Fail("megaWinMultiplier", NumberText(machine.megaWinMultiplier) + " is below hugeWinMultiplier " + NumberText(machine.hugeWinMultiplier));
+            return Fail("megaWinMultiplier",
+                NumberText(machine.megaWinMultiplier) + " is below hugeWinMultiplier " + NumberText(machine.hugeWinMultiplier));
         return engine::Ok();
     }
 
     Result<MachineDefinition> Machine(json const& root, std::filesystem::path const& fileName) const
     {
-        TRY_VOID(Object(root, "", { "name", "displayName", "controller", "bottomPanel", "topPanel", "minBet", "openLevel", "reels", "rows",
-            "bigWinMultiplier", "hugeWinMultiplier", "megaWinMultiplier", "theme", "symbols", "percents", "symbolEnabled", "lines",
-            "bonus", "freeGames", "controllerSettings", "notes" }));
+        TRY_VOID(Object(root, "",
+            { "name", "displayName", "controller", "bottomPanel", "topPanel", "minBet", "openLevel", "reels", "rows", "bigWinMultiplier",
+                "hugeWinMultiplier", "megaWinMultiplier", "theme", "symbols", "percents", "symbolEnabled", "lines", "bonus", "freeGames",
+                "controllerSettings", "notes" }));
         MachineDefinition machine;
         machine.file = fileName;
         machine.name = TRY(String(root, "", "name"));

@@ -27,7 +27,12 @@ struct Branch {
 class Calculator {
 public:
     Calculator(const MachineDefinition& machine, ReelProbabilities const& reels)
-        : _reels(reels), _evaluator(machine.MakeEvaluator()), _mass(kStates * kStates), _next(kStates * kStates) { }
+        : _reels(reels)
+        , _evaluator(machine.MakeEvaluator())
+        , _mass(kStates * kStates)
+        , _next(kStates * kStates)
+    {
+    }
 
     double Pay(RunState const& state) const { return _evaluator.PayFactor(state.type, state.length); }
 
@@ -86,7 +91,8 @@ public:
                 if (shared && sa.alive && sb.alive) {
                     for (int t = 0; t < kSymbolTypeCount; ++t)
                         if (double const q = probabilities[static_cast<size_t>(t)]; q > 0)
-                            Add(Pack(Code(Feed(sa, static_cast<CSSymbolType>(t))), Code(Feed(sb, static_cast<CSSymbolType>(t)))), p * q, nextLive);
+                            Add(Pack(Code(Feed(sa, static_cast<CSSymbolType>(t))), Code(Feed(sb, static_cast<CSSymbolType>(t)))), p * q,
+                                nextLive);
                     continue;
                 }
                 int const na = sa.alive ? Branches(sa, column, ba) : (ba[0] = { sa, 1.0 }, 1);
@@ -113,7 +119,8 @@ private:
     static constexpr size_t kStates = kSymbolTypeCount * (kReelCount + 1) * 2;
     static size_t Code(RunState const& state)
     {
-        return (static_cast<size_t>(ToIndex(state.type)) * (kReelCount + 1) + static_cast<size_t>(state.length)) * 2 + (state.alive ? 1 : 0);
+        return (static_cast<size_t>(ToIndex(state.type)) * (kReelCount + 1) + static_cast<size_t>(state.length)) * 2 +
+            (state.alive ? 1 : 0);
     }
     static RunState Decode(size_t code)
     {
@@ -267,7 +274,8 @@ double LineReturn(const MachineDefinition& machine, ReelProbabilities const& ree
 
 } // namespace
 
-FeatureFigures ComputeFeatureFigures(const MachineDefinition& machine, const MachineFeatures& features, const ExactFigures& base, double totalBet)
+FeatureFigures ComputeFeatureFigures(
+    const MachineDefinition& machine, const MachineFeatures& features, const ExactFigures& base, double totalBet)
 {
     FeatureFigures figures;
     if (features.mechanic != ReelMechanic::None)
@@ -284,8 +292,12 @@ FeatureFigures ComputeFeatureFigures(const MachineDefinition& machine, const Mac
     figures.retrigger = { RetriggerProbability(base.reelProbabilities, false), RetriggerProbability(base.reelProbabilities, true) };
     figures.lineRtp = { base.rtp, LineReturn(machine, Expanded(base.reelProbabilities)) };
     // Each spin adds retriggerSpins with probability q: F spins last F / (1 - r q) on average.
-    auto const length = [&](size_t expanding, double spins) { return spins / (1 - features.retriggerSpins * figures.retrigger[expanding]); };
-    auto const freeGameReturn = [&](size_t expanding, double spinsTimesFactor) { return length(expanding, spinsTimesFactor) * figures.lineRtp[expanding]; };
+    auto const length = [&](size_t expanding, double spins) {
+        return spins / (1 - features.retriggerSpins * figures.retrigger[expanding]);
+    };
+    auto const freeGameReturn = [&](size_t expanding, double spinsTimesFactor) {
+        return length(expanding, spinsTimesFactor) * figures.lineRtp[expanding];
+    };
 
     double scatterLines = 0;
     double bonusLines = 0;

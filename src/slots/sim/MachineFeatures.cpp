@@ -25,9 +25,9 @@ struct PickEntry {
 };
 
 struct PickTable {
-    std::vector<PickEntry> entries;   // the records, or one per dealt object
-    std::vector<int> amounts;         // amount-exact: objects per distinct entry
-    bool exact = false;               // amount-exact deal: picks without replacement
+    std::vector<PickEntry> entries; // the records, or one per dealt object
+    std::vector<int> amounts;       // amount-exact: objects per distinct entry
+    bool exact = false;             // amount-exact deal: picks without replacement
     int objects = 0;
 };
 
@@ -221,7 +221,10 @@ struct MillMoments {
 // so games longer than kMaxTurns turns are left out; their probability is 1 - sum of p.
 class MillExpectation {
 public:
-    explicit MillExpectation(MillBonusDefinition const& mill) : _mill(mill) { }
+    explicit MillExpectation(MillBonusDefinition const& mill)
+        : _mill(mill)
+    {
+    }
 
     MillMoments From(int played, int turns, int extra, bool expand)
     {
@@ -295,8 +298,8 @@ engine::Result<MachineFeatures> MachineFeatures::For(const MachineDefinition& ma
         return loaded.GetError();
     auto bonus = std::move(loaded).Value();
     if (opens && bonus && bonus->game != *opens)
-        return engine::Error::Make(machine.file.string() + ": bonus.game: the controller " + machine.controller + " opens a "
-            + std::string(BonusGameKindName(*opens)) + " game, not a " + std::string(BonusGameKindName(bonus->game)) + " game");
+        return engine::Error::Make(machine.file.string() + ": bonus.game: the controller " + machine.controller + " opens a " +
+            std::string(BonusGameKindName(*opens)) + " game, not a " + std::string(BonusGameKindName(bonus->game)) + " game");
     // A themed controller opens its own kind of game; the plain one opens whatever its
     // definition describes (the screen gives it an entry to the game's start window). Without
     // a "bonus" object there is no game to open.
@@ -394,9 +397,7 @@ BonusExpectation MachineFeatures::ExpectBonus(int bonusSymbols) const
     }
     int const n = Capped(bonusSymbols);
     switch (bonus->game) {
-    case BonusGameKind::Pick:
-        EnumeratePicks(MakePickTable(bonus->pick, level), n, bonus->pick.giveInitialFreeSpins, out);
-        break;
+    case BonusGameKind::Pick: EnumeratePicks(MakePickTable(bonus->pick, level), n, bonus->pick.giveInitialFreeSpins, out); break;
     case BonusGameKind::Mill: {
         auto const settings = BonusDefinition::MillSettingsFor(n);
         MillExpectation mill(bonus->mill);

@@ -17,9 +17,9 @@ enum class ReelMechanic {
 
 // What a bonus game hands the machine when it ends.
 struct BonusAward {
-    double coins = 0;       // paid at once
-    int freeSpins = 0;      // free games that follow
-    int multiplier = 2;     // their multiplier
+    double coins = 0;        // paid at once
+    int freeSpins = 0;       // free games that follow
+    int multiplier = 2;      // their multiplier
     bool expandWild = false; // expanding wilds during those free games
 };
 
@@ -27,10 +27,10 @@ struct BonusAward {
 // the arrays: the free games are played without (0) or with (1) expanding wilds.
 struct BonusExpectation {
     double coins = 0;
-    std::array<double, 2> probability {};        // P(the free games have e)
-    std::array<double, 2> spins {};              // E[free spins won, on e]
+    std::array<double, 2> probability {};          // P(the free games have e)
+    std::array<double, 2> spins {};                // E[free spins won, on e]
     std::array<double, 2> spinsTimesMultiplier {}; // E[free spins x the factor their wins take, on e]
-    double truncated = 0;                        // probability left out of the sums (mill chains)
+    double truncated = 0;                          // probability left out of the sums (mill chains)
 };
 
 // The features of a machine as its controller kind and its "bonus" object make them, in the
@@ -47,8 +47,8 @@ struct MachineFeatures {
     int freeSpinsPerScatter = 2;
     int scatterMultiplier = 2;
     int retriggerSpins = 1;
-    double measurementCredit = 12; // x total bet per bonus line
-    int level = 1;                 // the player's level: pick-game coins are value x level x 2
+    double measurementCredit = 12;        // x total bet per bonus line
+    int level = 1;                        // the player's level: pick-game coins are value x level x 2
     std::optional<BonusDefinition> bonus; // none: the bonus line opens nothing (no "bonus" object)
 
     // Fails when the bonus object is malformed or names a game the controller does not open.

@@ -72,7 +72,8 @@ engine::Result<SimulationResult> SimulateMath(const MachineDefinition& definitio
     std::vector<std::thread> workers;
     workers.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) {
-        uint64_t const spins = options.spins / static_cast<uint64_t>(threads) + (static_cast<uint64_t>(t) < options.spins % static_cast<uint64_t>(threads) ? 1 : 0);
+        uint64_t const spins = options.spins / static_cast<uint64_t>(threads) +
+            (static_cast<uint64_t>(t) < options.spins % static_cast<uint64_t>(threads) ? 1 : 0);
         workers.emplace_back([&, t, spins] {
             shares[static_cast<size_t>(t)] = PlayShare(player, blank, spins, ThreadSeed(options.seed, t), done);
             std::lock_guard const lock(mutex);

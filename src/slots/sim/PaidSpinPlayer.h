@@ -52,8 +52,8 @@ private:
 
     MachineFeatures _features;
     SpinEvaluator _evaluator;
-    std::array<CSReelRandom, kReelCount> _generators; // by the column a reel object was built for
-    std::array<int, kReelCount> _reelAt {};           // the reel object standing at each column
+    std::array<CSReelRandom, kReelCount> _generators;        // by the column a reel object was built for
+    std::array<int, kReelCount> _reelAt {};                  // the reel object standing at each column
     std::vector<std::array<uint8_t, kReelCount>> _lineCells; // grid index of each line's cells
     SymbolGrid _grid;
     double _totalBet = 0;

@@ -78,7 +78,8 @@ std::optional<std::string> Parse(std::vector<std::string> const& args, SimulateO
             options.json = true;
         } else if (arg == "--exact") {
             options.exact = true;
-        } else if (arg == "--machine" || arg == "--spins" || arg == "--seed" || arg == "--threads" || arg == "--bet" || arg == "--level" || arg == "--data") {
+        } else if (arg == "--machine" || arg == "--spins" || arg == "--seed" || arg == "--threads" || arg == "--bet" || arg == "--level" ||
+            arg == "--data") {
             auto const text = value();
             if (!text)
                 return "option " + arg + " needs a value";
@@ -129,10 +130,7 @@ std::string Fixed(double value, int digits)
 }
 
 // "1 in 146.0" for a probability; "never" for none.
-std::string OneIn(double probability)
-{
-    return probability > 0 ? "1 in " + Fixed(1.0 / probability, 1) : "never";
-}
+std::string OneIn(double probability) { return probability > 0 ? "1 in " + Fixed(1.0 / probability, 1) : "never"; }
 
 nlohmann::json FeatureJson(FeatureFigures const& f, double baseRtp)
 {
@@ -203,7 +201,8 @@ void PrintExact(std::ostream& out, MachineDefinition const& machine, ExactFigure
     row("return") << Fixed(figures.rtp * 100, 4) << " %\n";
     row("volatility") << Fixed(figures.volatility, 4) << " (standard deviation of win per unit bet)\n";
     row("line pays") << Fixed(figures.lineHitProbability * 100, 4) << " % of the time on any one line\n";
-    row("scatter triggers") << Fixed(figures.scatterTriggerProbability * 100, 4) << " % (" << OneIn(figures.scatterTriggerProbability) << ")\n";
+    row("scatter triggers") << Fixed(figures.scatterTriggerProbability * 100, 4) << " % (" << OneIn(figures.scatterTriggerProbability)
+                            << ")\n";
     row("bonus triggers") << Fixed(figures.bonusTriggerProbability * 100, 4) << " % (" << OneIn(figures.bonusTriggerProbability) << ")\n";
     out << "\nreel probabilities (%)\n" << std::left << std::setw(16) << "type";
     for (int reel = 0; reel < kReelCount; ++reel)
@@ -221,12 +220,13 @@ void PrintExact(std::ostream& out, MachineDefinition const& machine, ExactFigure
         out << "\n";
     }
     out << "\nreturn by run (one line)\n"
-        << std::left << std::setw(16) << "type" << std::right << std::setw(7) << "length" << std::setw(10) << "factor"
-        << std::setw(14) << "probability" << std::setw(12) << "return %" << "\n";
+        << std::left << std::setw(16) << "type" << std::right << std::setw(7) << "length" << std::setw(10) << "factor" << std::setw(14)
+        << "probability" << std::setw(12) << "return %"
+        << "\n";
     for (auto const& run : figures.runs)
         out << std::left << std::setw(16) << SymbolTypeName(run.type) << std::right << std::setw(7) << run.length << std::setw(10)
-            << run.factor << std::setw(14) << std::scientific << std::setprecision(4) << run.probability << std::fixed
-            << std::setw(12) << std::setprecision(4) << run.probability * run.factor * 100 << std::defaultfloat << "\n";
+            << run.factor << std::setw(14) << std::scientific << std::setprecision(4) << run.probability << std::fixed << std::setw(12)
+            << std::setprecision(4) << run.probability * run.factor * 100 << std::defaultfloat << "\n";
     out << "\nreturn by type\n";
     for (int t = 1; t < kSymbolTypeCount; ++t) {
         double const rtp = figures.RtpOf(static_cast<CSSymbolType>(t));
@@ -342,7 +342,4 @@ int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
     return 0;
 }
 
-int RunSimulateCommand(const std::vector<std::string>& args)
-{
-    return RunSimulateCommand(args, std::cout, std::cerr);
-}
+int RunSimulateCommand(const std::vector<std::string>& args) { return RunSimulateCommand(args, std::cout, std::cerr); }

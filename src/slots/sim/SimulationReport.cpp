@@ -49,8 +49,8 @@ void PrintSimulationText(std::ostream& out, MachineDefinition const& machine, Si
     row("huge wins") << r.hugeWins << " (" << OneIn(r.hugeWins, r.spins) << "; win >= " << r.hugeWinMultiplier << " x bet)\n";
     row("mega wins") << r.megaWins << " (" << OneIn(r.megaWins, r.spins) << "; win >= " << r.megaWinMultiplier << " x bet)\n";
     if (r.evaluations > r.spins)
-        row("big-win windows") << r.bigWinWindows << " (" << OneIn(r.bigWinWindows, r.spins) << "; the first evaluation of a chain >= "
-                               << r.bigWinMultiplier << " x bet)\n";
+        row("big-win windows") << r.bigWinWindows << " (" << OneIn(r.bigWinWindows, r.spins)
+                               << "; the first evaluation of a chain >= " << r.bigWinMultiplier << " x bet)\n";
     row("largest win") << Fixed(r.maxRatio, 2) << " x bet (a paid spin with all it set off)\n";
     row("five in a row") << r.fiveInRows << " (" << OneIn(r.fiveInRows, r.spins) << ")\n";
     if (r.evaluations > r.spins)
@@ -61,8 +61,10 @@ void PrintSimulationText(std::ostream& out, MachineDefinition const& machine, Si
                       << Fixed(r.AverageScatterFreeSpins(), 2) << " spins on average), " << r.bonusFreeGames << " from bonus games ("
                       << Fixed(r.AverageBonusFreeSpins(), 2) << " spins on average), " << r.retriggers << " spins added by scatters\n";
     if (r.bonusGames > 0)
-        row("bonus games") << r.bonusGames << " (" << Fixed(r.bonusCoins / static_cast<double>(r.bonusGames) / std::max(r.betPerSpin, 1.0), 2)
-                           << " x bet in coins and " << Fixed((r.bonusCoins + r.bonusFreeWin) / static_cast<double>(r.bonusGames) / std::max(r.betPerSpin, 1.0), 2)
+        row("bonus games") << r.bonusGames << " ("
+                           << Fixed(r.bonusCoins / static_cast<double>(r.bonusGames) / std::max(r.betPerSpin, 1.0), 2)
+                           << " x bet in coins and "
+                           << Fixed((r.bonusCoins + r.bonusFreeWin) / static_cast<double>(r.bonusGames) / std::max(r.betPerSpin, 1.0), 2)
                            << " x bet in all per game)\n";
 }
 

@@ -11,24 +11,24 @@
 // the free games that game gave. Both simulation paths fill one of these per paid spin.
 struct SpinTally {
     double bet = 0;
-    double baseWin = 0;         // line wins of the paid spin and its chain
-    double firstWin = 0;        // line wins of its first evaluation (the only one that opens a big-win window)
-    bool fiveInRow = false;     // some base-game line was five in a row
-    int evaluations = 0;        // base-game evaluations (1 + shifts or avalanches)
+    double baseWin = 0;     // line wins of the paid spin and its chain
+    double firstWin = 0;    // line wins of its first evaluation (the only one that opens a big-win window)
+    bool fiveInRow = false; // some base-game line was five in a row
+    int evaluations = 0;    // base-game evaluations (1 + shifts or avalanches)
     SpecialLineKind special = SpecialLineKind::None;
     int specialSymbols = 0;
 
-    int scatterFreeGames = 0;   // free games won with scatters (0 or 1)
-    int scatterFreeSpins = 0;   // their spins played, retriggers included
-    double scatterFreeWin = 0;  // what they paid (multiplied)
+    int scatterFreeGames = 0;  // free games won with scatters (0 or 1)
+    int scatterFreeSpins = 0;  // their spins played, retriggers included
+    double scatterFreeWin = 0; // what they paid (multiplied)
 
-    int bonusGames = 0;         // bonus games played (0 or 1)
-    double bonusCoins = 0;      // coins the bonus game paid
-    int bonusFreeGames = 0;     // free games the bonus game gave
+    int bonusGames = 0;     // bonus games played (0 or 1)
+    double bonusCoins = 0;  // coins the bonus game paid
+    int bonusFreeGames = 0; // free games the bonus game gave
     int bonusFreeSpins = 0;
     double bonusFreeWin = 0;
 
-    int retriggers = 0;         // spins added by scatters during free games
+    int retriggers = 0;           // spins added by scatters during free games
     double measurementCredit = 0; // measurement mode's fixed credit per bonus line (not in the return)
 
     double FreeWin() const { return scatterFreeWin + bonusFreeWin; }
@@ -42,27 +42,27 @@ struct SimulationResult {
     std::string machine;
     uint64_t seed = 0;
     int threads = 1;
-    int level = 1;              // the player's level (bonus coin rewards scale with it)
+    int level = 1; // the player's level (bonus coin rewards scale with it)
     double betPerSpin = 0;
     float bigWinMultiplier = 7;
     float hugeWinMultiplier = 10;
     float megaWinMultiplier = 15;
 
-    uint64_t spins = 0;         // paid spins
+    uint64_t spins = 0; // paid spins
     double totalBet = 0;
-    double totalWin = 0;        // base + free games + bonus coins
+    double totalWin = 0; // base + free games + bonus coins
     double baseWin = 0;
     double scatterFreeWin = 0;
     double bonusCoins = 0;
     double bonusFreeWin = 0;
     double measurementCredit = 0;
-    double sumRatio = 0;        // sum over spins of the spin's total / bet
+    double sumRatio = 0; // sum over spins of the spin's total / bet
     double sumRatioSquared = 0;
-    double sumBaseRatio = 0;    // the same for the base game's line wins only
+    double sumBaseRatio = 0; // the same for the base game's line wins only
     double sumBaseRatioSquared = 0;
-    double maxRatio = 0;        // largest spin total / bet
-    uint64_t hits = 0;          // spins with a base-game line win
-    uint64_t bigWins = 0;       // base-game win >= bigWinMultiplier x bet
+    double maxRatio = 0;  // largest spin total / bet
+    uint64_t hits = 0;    // spins with a base-game line win
+    uint64_t bigWins = 0; // base-game win >= bigWinMultiplier x bet
     uint64_t hugeWins = 0;
     uint64_t megaWins = 0;
     uint64_t bigWinWindows = 0; // first evaluation >= bigWinMultiplier x bet: the big-win windows a player sees

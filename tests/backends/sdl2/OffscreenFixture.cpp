@@ -18,7 +18,8 @@ void OffscreenFixture::SetUp()
     for (auto& c : name)
         if (c == '/')
             c = '_';
-    _dir = std::filesystem::temp_directory_path() / ("slots-sdl2-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++) + "-" + name);
+    _dir = std::filesystem::temp_directory_path() /
+        ("slots-sdl2-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++) + "-" + name);
     std::filesystem::remove_all(_dir);
     std::filesystem::create_directories(_dir);
     engine::Log::SetThreadSink([this](engine::LogLevel level, std::string_view text) {
@@ -38,7 +39,8 @@ void OffscreenFixture::TearDown()
     std::filesystem::remove_all(_dir, ec);
 }
 
-std::filesystem::path OffscreenFixture::WritePng(std::string const& name, int width, int height, std::function<uint32_t(int, int)> const& shade)
+std::filesystem::path OffscreenFixture::WritePng(
+    std::string const& name, int width, int height, std::function<uint32_t(int, int)> const& shade)
 {
     auto const file = _dir / name;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);

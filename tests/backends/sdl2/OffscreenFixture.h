@@ -31,7 +31,6 @@ constexpr uint32_t kBackground = 0x101018; // DrawList's default clear colour
 
 class OffscreenFixture : public ::testing::Test {
 protected:
-
     void SetUp() override;
     void TearDown() override;
 
@@ -72,8 +71,8 @@ inline int Green(uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
 inline int Blue(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
 inline bool Near(uint32_t rgb, uint32_t expected, int tolerance = 6)
 {
-    return std::abs(Red(rgb) - Red(expected)) <= tolerance && std::abs(Green(rgb) - Green(expected)) <= tolerance
-        && std::abs(Blue(rgb) - Blue(expected)) <= tolerance;
+    return std::abs(Red(rgb) - Red(expected)) <= tolerance && std::abs(Green(rgb) - Green(expected)) <= tolerance &&
+        std::abs(Blue(rgb) - Blue(expected)) <= tolerance;
 }
 
 } // namespace sdl2_tests

@@ -18,10 +18,7 @@ struct Case {
 
 class RichTextTest : public ::testing::TestWithParam<Case> { };
 
-TEST_P(RichTextTest, SplitsIntoSpans)
-{
-    EXPECT_EQ(ParseRichText(GetParam().text, GetParam().rich), GetParam().spans);
-}
+TEST_P(RichTextTest, SplitsIntoSpans) { EXPECT_EQ(ParseRichText(GetParam().text, GetParam().rich), GetParam().spans); }
 
 RichSpan Text(char const* text, std::optional<Color> color = std::nullopt, bool bold = false) { return { text, color, bold, false }; }
 RichSpan Coin(bool bold = false) { return { {}, std::nullopt, bold, true }; }

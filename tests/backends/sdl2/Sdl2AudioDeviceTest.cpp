@@ -22,7 +22,8 @@ protected:
     void SetUp() override
     {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        _dir = std::filesystem::temp_directory_path() / ("slots-sdl2-audio-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir = std::filesystem::temp_directory_path() /
+            ("slots-sdl2-audio-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_dir);
         engine::Log::SetThreadSink([this](engine::LogLevel, std::string_view text) { _log.emplace_back(text); });
     }

@@ -39,7 +39,8 @@ class Sdl2OffscreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        _dir = std::filesystem::temp_directory_path() / ("slots-sdl2-offscreen-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir = std::filesystem::temp_directory_path() /
+            ("slots-sdl2-offscreen-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_dir);
         auto& object = _world.CreateObject("walker");
         object.Rect().anchorMin = object.Rect().anchorMax = { 0, 0 };

@@ -68,8 +68,10 @@ TEST_P(Sdl2RendererUvTest, SpriteTexelsMapWithTheFilesTopRowAtTheTop)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sdl2RendererUvTest,
-    ::testing::Values(UvCase { "Whole", { 0, 0, 1, 1 }, 0xFF0000, 0xFFFFFF }, UvCase { "TopRightTexel", { 0.5f, 0, 0.5f, 0.5f }, 0x00FF00, 0x00FF00 },
-        UvCase { "BottomLeftTexel", { 0, 0.5f, 0.5f, 0.5f }, 0x0000FF, 0x0000FF }, UvCase { "BottomRow", { 0, 0.5f, 1, 0.5f }, 0x0000FF, 0xFFFFFF }),
+    ::testing::Values(UvCase { "Whole", { 0, 0, 1, 1 }, 0xFF0000, 0xFFFFFF },
+        UvCase { "TopRightTexel", { 0.5f, 0, 0.5f, 0.5f }, 0x00FF00, 0x00FF00 },
+        UvCase { "BottomLeftTexel", { 0, 0.5f, 0.5f, 0.5f }, 0x0000FF, 0x0000FF },
+        UvCase { "BottomRow", { 0, 0.5f, 1, 0.5f }, 0x0000FF, 0xFFFFFF }),
     [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Sdl2RendererTest, ClipRectKeepsDrawingInsideItWithYFlipped)
@@ -147,7 +149,8 @@ TEST_P(Sdl2RendererTurnTest, TurnedSpriteCarriesItsTexelsAlong)
     auto place = [&](engine::Vec2 local) {
         if (GetParam().mirrored)
             local.x = -local.x;
-        return engine::Vec2 { 640 + local.x * std::cos(rad) - local.y * std::sin(rad), 360 + local.x * std::sin(rad) + local.y * std::cos(rad) };
+        return engine::Vec2 { 640 + local.x * std::cos(rad) - local.y * std::sin(rad),
+            360 + local.x * std::sin(rad) + local.y * std::cos(rad) };
     };
     auto& command = Quad({}, Color::White(), sprite);
     command.corners[0] = place({ -100, -100 });
@@ -160,7 +163,8 @@ TEST_P(Sdl2RendererTurnTest, TurnedSpriteCarriesItsTexelsAlong)
         engine::Vec2 local;
         uint32_t rgb;
     };
-    for (Probe const probe : { Probe { { -50, 50 }, 0xFF0000 }, Probe { { 50, 50 }, 0x00FF00 }, Probe { { -50, -50 }, 0x0000FF }, Probe { { 50, -50 }, 0xFFFFFF } }) {
+    for (Probe const probe : { Probe { { -50, 50 }, 0xFF0000 }, Probe { { 50, 50 }, 0x00FF00 }, Probe { { -50, -50 }, 0x0000FF },
+             Probe { { 50, -50 }, 0xFFFFFF } }) {
         engine::Vec2 const at = place(probe.local);
         uint32_t const seen = Rgb(static_cast<int>(at.x), static_cast<int>(at.y));
         EXPECT_TRUE(Near(seen, probe.rgb, 40)) << "local " << probe.local.x << "," << probe.local.y << " shows " << std::hex << seen;
@@ -168,8 +172,9 @@ TEST_P(Sdl2RendererTurnTest, TurnedSpriteCarriesItsTexelsAlong)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sdl2RendererTurnTest,
-    ::testing::Values(TurnCase { "Upright", 0, false }, TurnCase { "Quarter", 90, false }, TurnCase { "Half", 180, false }, TurnCase { "Thirty", 30, false },
-        TurnCase { "Mirrored", 0, true }, TurnCase { "MirroredQuarter", 90, true }, TurnCase { "MirroredMinusSixty", -60, true }),
+    ::testing::Values(TurnCase { "Upright", 0, false }, TurnCase { "Quarter", 90, false }, TurnCase { "Half", 180, false },
+        TurnCase { "Thirty", 30, false }, TurnCase { "Mirrored", 0, true }, TurnCase { "MirroredQuarter", 90, true },
+        TurnCase { "MirroredMinusSixty", -60, true }),
     [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Sdl2RendererTest, StraightAlphaBlendsOnceWithTextureAndVertexAlpha)
@@ -244,9 +249,9 @@ TEST_F(Sdl2RendererTest, TrianglesComeFromTheirVertexRangeWithVertexColours)
     Draw();
 
     EXPECT_EQ(Rgb(10, 10), kBackground);
-    EXPECT_GT(Red(Rgb(105, 105)), 200);   // next to the red corner
-    EXPECT_GT(Green(Rgb(280, 105)), 200); // next to the green one
-    EXPECT_GT(Blue(Rgb(105, 280)), 200);  // next to the blue one, which is up on screen
+    EXPECT_GT(Red(Rgb(105, 105)), 200);    // next to the red corner
+    EXPECT_GT(Green(Rgb(280, 105)), 200);  // next to the green one
+    EXPECT_GT(Blue(Rgb(105, 280)), 200);   // next to the blue one, which is up on screen
     EXPECT_EQ(Rgb(250, 250), kBackground); // beyond the hypotenuse
 }
 

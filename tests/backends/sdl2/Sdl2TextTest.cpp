@@ -46,7 +46,8 @@ TEST_F(Sdl2TextTest, CommandColourTintsAndFadesTheLabel)
     Label({ 100, 300, 400, 80 }, "FADE", Solid(0xFFFFFF, 48)).color = Color::Rgb(0xFF0000, 0.5f);
     Draw();
     // Half of full red over the dark backdrop: red about 0x88, no green at all.
-    Ink const strong = InkWhere({ 100, 300, 400, 80 }, [](uint32_t rgb) { return Red(rgb) > 0x80 && Red(rgb) < 0x90 && Green(rgb) < 0x10; });
+    Ink const strong =
+        InkWhere({ 100, 300, 400, 80 }, [](uint32_t rgb) { return Red(rgb) > 0x80 && Red(rgb) < 0x90 && Green(rgb) < 0x10; });
     EXPECT_GT(strong.count, 200);
     EXPECT_EQ(InkWhere({ 100, 300, 400, 80 }, [](uint32_t rgb) { return Red(rgb) > 0x95; }).count, 0);
 }
@@ -141,7 +142,7 @@ TEST_F(Sdl2TextTest, WrapBreaksLinesInsideTheBoxAndWithoutItTextOverflows)
     EXPECT_LE(wrapped.Width(), 300);
     EXPECT_GT(wrapped.Height(), 3 * 32); // three lines at least
     EXPECT_GE(wrapped.minX, 440);
-    EXPECT_LE(wrapped.maxY, 499);        // from the top of the box down
+    EXPECT_LE(wrapped.maxY, 499); // from the top of the box down
 
     // Line spacing 1.5 adds half a line (about 37 px at 32 px) per gap between lines.
     List().Clear();
@@ -345,7 +346,8 @@ TEST_F(Sdl2TextTest, UnreadableFontFileLogsItsNameAndFallsBack)
     Draw();
     EXPECT_GT(InkIn({ 340, 300, 600, 80 }).count, 300);
     std::string const file = (Dir() / "broken.ttf").string();
-    EXPECT_EQ(LogCount("Font 'title' (" + file + ") is missing or unreadable; using /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), 1);
+    EXPECT_EQ(
+        LogCount("Font 'title' (" + file + ") is missing or unreadable; using /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), 1);
     EXPECT_EQ(LogCount(file), 2); // and the line of the file that does not open
 }
 

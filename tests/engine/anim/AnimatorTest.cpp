@@ -1,5 +1,5 @@
-#include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,7 +16,11 @@ namespace {
 
 class EventRecorder : public Component {
 public:
-    EventRecorder(std::vector<std::string>& log, std::string tag) : _log(log), _tag(std::move(tag)) { }
+    EventRecorder(std::vector<std::string>& log, std::string tag)
+        : _log(log)
+        , _tag(std::move(tag))
+    {
+    }
     std::function<void(std::string_view)> onEvent;
     void OnAnimationEvent(std::string_view name) override
     {
@@ -144,18 +148,29 @@ TEST_F(AnimatorTest, TracksDrivePropertiesWithEasesHoldsGroupsAndSpriteFrames)
     auto& group = badge.AddComponent<CanvasGroup>();
     auto& badgeImage = badge.AddComponent<Image>();
     auto show = AnimationClip::Build("Show", 1)
-                    .Track("Icon", AnimProperty::ScaleX).Key(0, 0, Ease::OutCubic).Key(1, 2)
-                    .Track("Icon", AnimProperty::Color).Key(0, Color::Rgb(0xFF0000)).Key(1, Color::Rgb(0x0000FF))
-                    .Track("Badge", AnimProperty::Alpha).Key(0, 0).Key(1, 1)
-                    .Track("Badge", AnimProperty::Active).HoldKey(0, 1).HoldKey(0.75f, 0)
-                    .Track("Badge", AnimProperty::AnchoredY).HoldKey(0, 5).Key(0.5f, 10).Key(1, 20)
+                    .Track("Icon", AnimProperty::ScaleX)
+                    .Key(0, 0, Ease::OutCubic)
+                    .Key(1, 2)
+                    .Track("Icon", AnimProperty::Color)
+                    .Key(0, Color::Rgb(0xFF0000))
+                    .Key(1, Color::Rgb(0x0000FF))
+                    .Track("Badge", AnimProperty::Alpha)
+                    .Key(0, 0)
+                    .Key(1, 1)
+                    .Track("Badge", AnimProperty::Active)
+                    .HoldKey(0, 1)
+                    .HoldKey(0.75f, 0)
+                    .Track("Badge", AnimProperty::AnchoredY)
+                    .HoldKey(0, 5)
+                    .Key(0.5f, 10)
+                    .Key(1, 20)
                     .Frames("Icon", { "coin_0", "coin_1", "coin_2" }, 3)
                     .Done();
     auto controller = std::make_shared<AnimatorController>();
     controller->AddState("Show", show);
     animator->SetController(controller);
 
-    animator->Play("Show", 0.5f); // shows the pose at once
+    animator->Play("Show", 0.5f);                              // shows the pose at once
     EXPECT_NEAR(icon->Rect().localScale.x, 2 * 0.875f, 1e-4f); // out-cubic at half time
     EXPECT_NEAR(icon->color.r, 0.5f, 1e-4f);
     EXPECT_NEAR(icon->color.b, 0.5f, 1e-4f);
@@ -175,9 +190,14 @@ TEST_F(AnimatorTest, TracksDrivePropertiesWithEasesHoldsGroupsAndSpriteFrames)
 
 TEST_F(AnimatorTest, MissingAndDestroyedTargetsAreSkipped)
 {
-    auto clip = AnimationClip::Build("Wobble", 1).Loop()
-                    .Track("Ghost", AnimProperty::Rotation).Key(0, 0).Key(1, 90)
-                    .Track("Icon", AnimProperty::Rotation).Key(0, 0).Key(1, 90)
+    auto clip = AnimationClip::Build("Wobble", 1)
+                    .Loop()
+                    .Track("Ghost", AnimProperty::Rotation)
+                    .Key(0, 0)
+                    .Key(1, 90)
+                    .Track("Icon", AnimProperty::Rotation)
+                    .Key(0, 0)
+                    .Key(1, 90)
                     .Done();
     auto controller = std::make_shared<AnimatorController>();
     controller->AddState("Wobble", clip);
@@ -238,10 +258,9 @@ TEST_P(AnimatorJsonErrorTest, NamesTheFileAndTheField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AnimatorJsonErrorTest,
-    testing::Values(
-        BadJsonCase { "unknown_target",
-            R"({"clips":{"A":{"length":1}},"states":[{"name":"A","clip":"A","transitions":[{"to":"B","exitTime":1}]}]})",
-            "anim.json: states[0].transitions[0].to: no state 'B'" },
+    testing::Values(BadJsonCase { "unknown_target",
+                        R"({"clips":{"A":{"length":1}},"states":[{"name":"A","clip":"A","transitions":[{"to":"B","exitTime":1}]}]})",
+                        "anim.json: states[0].transitions[0].to: no state 'B'" },
         BadJsonCase { "mode_against_type",
             R"({"parameters":[{"name":"Win","type":"bool"}],"clips":{"A":{"length":1}},
                 "states":[{"name":"A","clip":"A","transitions":[{"to":"A","conditions":[{"parameter":"Win","mode":"greater","threshold":1}]}]}]})",
@@ -253,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, AnimatorJsonErrorTest,
         BadJsonCase { "bad_colour", R"({"clips":{"A":{"tracks":[{"property":"color","keys":[{"t":0,"v":"red"}]}]}}})",
             "anim.json: clips.A.tracks[0].keys[0].v: should be \"#RRGGBB\" or \"#RRGGBBAA\"" },
         BadJsonCase { "missing_clip", R"({"states":[{"name":"A","clip":"Nope"}]})", "anim.json: states[0].clip: no clip 'Nope'" },
-        BadJsonCase { "transition_that_never_fires", R"({"clips":{"A":{"length":1}},"states":[{"name":"A","clip":"A","transitions":[{"to":"A"}]}]})",
+        BadJsonCase { "transition_that_never_fires",
+            R"({"clips":{"A":{"length":1}},"states":[{"name":"A","clip":"A","transitions":[{"to":"A"}]}]})",
             "anim.json: states[0].transitions[0]: needs a condition or an exit time" },
         BadJsonCase { "no_states", R"({"clips":{}})", "anim.json: states: none" }),
     [](auto const& test) { return std::string(test.param.name); });

@@ -47,11 +47,11 @@ protected:
     AudioSource& MakeSource(std::string clip, bool loop, bool playOnAwake = true)
     {
         Template speaker { "Speaker", [&](GameObject& root) {
-            auto& source = root.AddComponent<AudioSource>();
-            source.clip = clip;
-            source.loop = loop;
-            source.playOnAwake = playOnAwake;
-        } };
+                              auto& source = root.AddComponent<AudioSource>();
+                              source.clip = clip;
+                              source.loop = loop;
+                              source.playOnAwake = playOnAwake;
+                          } };
         return *World().Instantiate(speaker).GetComponent<AudioSource>();
     }
 };
@@ -61,11 +61,11 @@ protected:
 TEST_F(AudioSourceTest, PlaysWhenEnabledAndItsVoiceStopsOnDisableAndDestroy)
 {
     Template speaker { "Speaker", [](GameObject& root) {
-        auto& source = root.AddComponent<AudioSource>();
-        source.clip = "music_lobby";
-        source.loop = true;
-        source.SetVolume(0.5f);
-    } };
+                          auto& source = root.AddComponent<AudioSource>();
+                          source.clip = "music_lobby";
+                          source.loop = true;
+                          source.SetVolume(0.5f);
+                      } };
     auto& object = World().Instantiate(speaker);
     auto* source = object.GetComponent<AudioSource>();
     EXPECT_TRUE(source->IsPlaying());
@@ -74,7 +74,8 @@ TEST_F(AudioSourceTest, PlaysWhenEnabledAndItsVoiceStopsOnDisableAndDestroy)
     object.SetActive(true);
     World().Destroy(&object);
     StepFrames(1);
-    EXPECT_THAT(Ops(Audio()), ElementsAre("play music_lobby 0.5 loop", "stop music_lobby", "play music_lobby 0.5 loop", "stop music_lobby"));
+    EXPECT_THAT(
+        Ops(Audio()), ElementsAre("play music_lobby 0.5 loop", "stop music_lobby", "play music_lobby 0.5 loop", "stop music_lobby"));
     EXPECT_TRUE(Audio().Playing().empty());
 }
 
@@ -93,8 +94,9 @@ TEST_F(AudioSourceTest, PauseResumeVolumeAndMuteReachTheVoiceAndMasterStaysWithT
     World().Audio().SetMasterVolume(0.5f);
     EXPECT_FLOAT_EQ(Audio().MasterVolume(), 0.5f);
     source.Play(); // again: from the start, one voice
-    EXPECT_THAT(Ops(Audio()), ElementsAre("play music_lobby 1 loop", "pause music_lobby", "resume music_lobby", "volume music_lobby 0.25",
-                                  "volume music_lobby 0", "volume music_lobby 0.25", "stop music_lobby", "play music_lobby 0.25 loop"));
+    EXPECT_THAT(Ops(Audio()),
+        ElementsAre("play music_lobby 1 loop", "pause music_lobby", "resume music_lobby", "volume music_lobby 0.25", "volume music_lobby 0",
+            "volume music_lobby 0.25", "stop music_lobby", "play music_lobby 0.25 loop"));
     EXPECT_EQ(Audio().Playing().size(), 1u);
 }
 
@@ -108,8 +110,9 @@ TEST_F(AudioSourceTest, OneShotsPlayBesideTheClipEndOnTheirOwnAndStopWithTheSour
     source.PlayOneShot("coin");
     source.Stop();
     EXPECT_FALSE(source.IsPlaying());
-    EXPECT_THAT(Ops(Audio()), ElementsAre("play music_lobby 1 loop", "volume music_lobby 0.5", "play coin 0.25", "play coin 0.5",
-                                  "stop music_lobby", "stop coin"));
+    EXPECT_THAT(Ops(Audio()),
+        ElementsAre(
+            "play music_lobby 1 loop", "volume music_lobby 0.5", "play coin 0.25", "play coin 0.5", "stop music_lobby", "stop coin"));
 
     source.PlayOneShot("no_such_sound");
     EXPECT_TRUE(LogContains("Sound 'no_such_sound' is not in the asset manifest"));

@@ -1,6 +1,6 @@
 #include "engine/event/Event.h"
-#include "engine/scene/World.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 #include <gmock/gmock.h>
 
@@ -12,8 +12,14 @@ TEST(EventTest, ListenersRunInOrderAndMayRemoveThemselvesOrOthersDuringDispatch)
     Event<int> event;
     std::vector<std::string> calls;
     Subscription a, b, c;
-    a = event.Subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); a.Reset(); });
-    b = event.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); c.Reset(); });
+    a = event.Subscribe([&](int v) {
+        calls.push_back("a" + std::to_string(v));
+        a.Reset();
+    });
+    b = event.Subscribe([&](int v) {
+        calls.push_back("b" + std::to_string(v));
+        c.Reset();
+    });
     c = event.Subscribe([&](int v) { calls.push_back("c" + std::to_string(v)); });
     event.Invoke(1);
     event.Invoke(2);

@@ -15,7 +15,11 @@ namespace {
 // Logs every lifecycle call as "<tag>.<hook>".
 class Recorder : public Component {
 public:
-    explicit Recorder(std::vector<std::string>& log, std::string tag) : _log(log), _tag(std::move(tag)) { }
+    explicit Recorder(std::vector<std::string>& log, std::string tag)
+        : _log(log)
+        , _tag(std::move(tag))
+    {
+    }
     std::function<void()> onAwake;
     std::function<void()> onUpdate;
 
@@ -57,11 +61,11 @@ protected:
 TEST_F(LifecycleTest, TemplateTreeAwakensParentsFirstAndStartsNextFrame)
 {
     Template tree { "Panel", [this](GameObject& root) {
-        root.AddComponent<Recorder>(log, "root");
-        root.CreateChild("Child").AddComponent<Recorder>(log, "child");
-        // Nothing runs while the tree is being built.
-        EXPECT_TRUE(log.empty());
-    } };
+                       root.AddComponent<Recorder>(log, "root");
+                       root.CreateChild("Child").AddComponent<Recorder>(log, "child");
+                       // Nothing runs while the tree is being built.
+                       EXPECT_TRUE(log.empty());
+                   } };
     World().Instantiate(tree);
     EXPECT_THAT(log, ElementsAre("root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"));
     log.clear();
@@ -85,9 +89,9 @@ TEST_F(LifecycleTest, DeactivationDisablesTreeAndReactivationEnablesWithoutSecon
 TEST_F(LifecycleTest, InactiveObjectIsNotAwokenUntilActivated)
 {
     Template tree { "Hidden", [this](GameObject& root) {
-        root.SetActive(false);
-        root.AddComponent<Recorder>(log, "h");
-    } };
+                       root.SetActive(false);
+                       root.AddComponent<Recorder>(log, "h");
+                   } };
     auto& object = World().Instantiate(tree);
     StepFrames(2);
     EXPECT_TRUE(log.empty());
@@ -103,7 +107,10 @@ TEST_F(LifecycleTest, DestroyRunsAtFrameEndAndHandlesGoStale)
     Handle<Recorder> handle(&recorder);
     StepFrames(1);
     log.clear();
-    recorder.onUpdate = [&] { World().Destroy(&object); World().Destroy(&object); };
+    recorder.onUpdate = [&] {
+        World().Destroy(&object);
+        World().Destroy(&object);
+    };
     StepFrames(1);
     EXPECT_THAT(log, ElementsAre("d.Update", "d.OnDisable", "d.OnDestroy"));
     EXPECT_FALSE(handle);
@@ -133,7 +140,8 @@ TEST_F(LifecycleTest, ThrowingUpdateIsLoggedWithPathAndDisablesOnlyThatComponent
     EXPECT_TRUE(LogContains("Update of Thrower on Root/Bad threw: boom"));
     long updates = std::count(log.begin(), log.end(), "ok.Update");
     EXPECT_EQ(updates, 3);
-    auto const errors = std::count_if(LogLines().begin(), LogLines().end(), [](auto const& l) { return l.find("threw") != std::string::npos; });
+    auto const errors =
+        std::count_if(LogLines().begin(), LogLines().end(), [](auto const& l) { return l.find("threw") != std::string::npos; });
     EXPECT_EQ(errors, 1);
 }
 
@@ -149,9 +157,7 @@ TEST_F(LifecycleTest, FindByChildPath)
 
 TEST_F(LifecycleTest, BackgroundLoadWaitsForActivationThenReplacesSceneAndKeepsPersistentObjects)
 {
-    World().Scenes().Register("Next", [this](Scene&) {
-        World().CreateObject("NextRoot").AddComponent<Recorder>(log, "next");
-    });
+    World().Scenes().Register("Next", [this](Scene&) { World().CreateObject("NextRoot").AddComponent<Recorder>(log, "next"); });
     auto& old = World().CreateObject("OldRoot");
     old.AddComponent<Recorder>(log, "old");
     auto& keeper = World().CreateObject("Keeper");

@@ -56,7 +56,8 @@ TEST_F(UpdateDispatchTest, EveryOverrideIsCalledWhereverItIsDeclared)
     object.CreateChild("Child").AddComponent<InheritsIt>();
     object.AddComponent<PrivateBoth>();
     StepFrames(1);
-    EXPECT_THAT(calls, testing::ElementsAre("Direct.Update", "PrivateBoth.Update", "Intermediate.Update", "PublicLate.LateUpdate",
-                           "PrivateBoth.LateUpdate"));
+    EXPECT_THAT(calls,
+        testing::ElementsAre(
+            "Direct.Update", "PrivateBoth.Update", "Intermediate.Update", "PublicLate.LateUpdate", "PrivateBoth.LateUpdate"));
     EXPECT_EQ(object.GetComponent<Silent>()->IsKind(Component::Kind::Updates), false);
 }

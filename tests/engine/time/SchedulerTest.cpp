@@ -1,7 +1,7 @@
+#include "engine/time/Scheduler.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
-#include "engine/time/Scheduler.h"
 #include "support/FrameFixture.h"
 
 #include <gmock/gmock.h>
@@ -76,7 +76,7 @@ TEST_F(SchedulerTest, RepeatingCallCancelledFromInsideItself)
 
 TEST_F(SchedulerTest, DelayedCallOfAnObjectInAnUnloadedSceneNeverFires)
 {
-    World().Scenes().Register("Other", [](Scene&) { });
+    World().Scenes().Register("Other", [](Scene&) {});
     auto& object = World().CreateObject("ShortLived");
     int fired = 0;
     World().Timers().After(1.0f, [&] { ++fired; }, { &object });

@@ -1,6 +1,6 @@
+#include "engine/tween/Tweener.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "engine/tween/Tweener.h"
 #include "support/FrameFixture.h"
 
 #include <gmock/gmock.h>
@@ -27,7 +27,7 @@ TEST_F(TweenerTest, ValueTweenReachesTargetAndCompletesOnce)
 TEST_F(TweenerTest, CancelNeverRunsCompletionAndIsSafeWithZeroStaleAndSelf)
 {
     int completions = 0;
-    TweenId id = World().Tweens().Value(0.0f, 1.0f, 1.0f, [](float) { }).OnComplete([&] { ++completions; });
+    TweenId id = World().Tweens().Value(0.0f, 1.0f, 1.0f, [](float) {}).OnComplete([&] { ++completions; });
     Step(0.2);
     World().Tweens().Cancel(id);
     World().Tweens().Cancel(id);
@@ -37,7 +37,7 @@ TEST_F(TweenerTest, CancelNeverRunsCompletionAndIsSafeWithZeroStaleAndSelf)
     EXPECT_FALSE(World().Tweens().IsActive(id));
 
     // A stale id must not cancel whatever reuses the slot.
-    TweenId reuse = World().Tweens().Value(0.0f, 1.0f, 0.5f, [](float) { }).OnComplete([&] { ++completions; });
+    TweenId reuse = World().Tweens().Value(0.0f, 1.0f, 0.5f, [](float) {}).OnComplete([&] { ++completions; });
     World().Tweens().Cancel(id);
     Step(1);
     EXPECT_EQ(completions, 1);
@@ -45,7 +45,14 @@ TEST_F(TweenerTest, CancelNeverRunsCompletionAndIsSafeWithZeroStaleAndSelf)
     // Cancelling itself from its own step callback ends it quietly.
     TweenId self {};
     int steps = 0;
-    self = World().Tweens().Value(0.0f, 1.0f, 1.0f, [&](float) { }).OnUpdate([&] { ++steps; World().Tweens().Cancel(self); }).OnComplete([&] { ++completions; });
+    self = World()
+               .Tweens()
+               .Value(0.0f, 1.0f, 1.0f, [&](float) {})
+               .OnUpdate([&] {
+                   ++steps;
+                   World().Tweens().Cancel(self);
+               })
+               .OnComplete([&] { ++completions; });
     Step(1.5);
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(completions, 1);
@@ -96,7 +103,9 @@ TEST_F(TweenerTest, DelayYoyoLoopsReturnToStart)
     auto& object = World().CreateObject("Bob");
     object.Rect().SetLocalPosition({ 0, 0 });
     int completions = 0;
-    World().Tweens().MoveY(object, 50, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f).SetLoops(2, LoopType::Yoyo).OnComplete([&] { ++completions; });
+    World().Tweens().MoveY(object, 50, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f).SetLoops(2, LoopType::Yoyo).OnComplete([&] {
+        ++completions;
+    });
     Step(0.2);
     EXPECT_FLOAT_EQ(object.Rect().LocalPosition().y, 0);
     Step(0.55);

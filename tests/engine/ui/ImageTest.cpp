@@ -1,5 +1,5 @@
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiTestSupport.h"
 
 using namespace engine;
@@ -21,7 +21,8 @@ protected:
 
     static Rect WorldRectOf(DrawCommand const& command)
     {
-        return { command.corners[0].x, command.corners[0].y, command.corners[2].x - command.corners[0].x, command.corners[2].y - command.corners[0].y };
+        return { command.corners[0].x, command.corners[0].y, command.corners[2].x - command.corners[0].x,
+            command.corners[2].y - command.corners[0].y };
     }
 };
 
@@ -55,9 +56,9 @@ TEST_F(ImageTest, SlicedRectNarrowerThanItsBordersSqueezesCornersAndDropsTheEmpt
     image.Rect().SetSize({ 12, 100 }); // borders want 24
     auto commands = CommandsOf(image);
     ASSERT_EQ(commands.size(), 6u);
-    EXPECT_NEAR(WorldRectOf(*commands[0]).width, 4, 1e-4f);  // left squeezed by half
-    EXPECT_NEAR(WorldRectOf(*commands[1]).width, 8, 1e-4f);  // right, the middle gone
-    EXPECT_NEAR(commands[1]->uv.x, 0.75f, 1e-5f);            // uv still the sprite's own border
+    EXPECT_NEAR(WorldRectOf(*commands[0]).width, 4, 1e-4f); // left squeezed by half
+    EXPECT_NEAR(WorldRectOf(*commands[1]).width, 8, 1e-4f); // right, the middle gone
+    EXPECT_NEAR(commands[1]->uv.x, 0.75f, 1e-5f);           // uv still the sprite's own border
 
     image.Rect().SetSize({ 200, 100 });
     image.fillCenter = false;

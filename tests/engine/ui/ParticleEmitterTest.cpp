@@ -1,5 +1,5 @@
-#include "backends/headless/HeadlessBackend.h"
 #include "engine/ui/ParticleEmitter.h"
+#include "backends/headless/HeadlessBackend.h"
 #include "engine/ui/UiTestSupport.h"
 
 using namespace engine;

@@ -1,8 +1,8 @@
+#include "engine/ui/ScrollView.h"
 #include "engine/tween/Tweener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/ScrollView.h"
 #include "engine/ui/UiTestSupport.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
-#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiTestSupport.h"
 
 #include <gmock/gmock.h>

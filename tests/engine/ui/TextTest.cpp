@@ -1,6 +1,6 @@
+#include "engine/ui/Text.h"
 #include "engine/ui/ApproximateTextMeasurer.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/TextPresets.h"
 #include "engine/ui/UiTestSupport.h"
 
@@ -29,13 +29,15 @@ TEST_P(MeasureTest, ApproximationCountsGlyphsAndLines)
 
 INSTANTIATE_TEST_SUITE_P(Strings, MeasureTest,
     testing::Values(MeasureCase { "WIN", false, 0, { 16.5f, 10 } },
-        MeasureCase { "<sprite=0> 100", false, 0, { 10 + 5.5f * 4, 10 } },         // the coin is one size-wide glyph
-        MeasureCase { "<color=#FF0000>A</color><b>B</b>", false, 0, { 11, 10 } },  // other tags take no room
+        MeasureCase { "<sprite=0> 100", false, 0, { 10 + 5.5f * 4, 10 } },        // the coin is one size-wide glyph
+        MeasureCase { "<color=#FF0000>A</color><b>B</b>", false, 0, { 11, 10 } }, // other tags take no room
         MeasureCase { "a\nbcd", false, 0, { 16.5f, 20 } },
-        MeasureCase { "\xE2\x82\xAC" "5", false, 0, { 11, 10 } },                 // a code point, not three bytes
-        MeasureCase { "aa bb cc", true, 30, { 27.5f, 20 } },                       // "aa bb" fits, "cc" wraps
-        MeasureCase { "aa bb cc", false, 30, { 44, 10 } },                         // no wrap: one line
-        MeasureCase { "toolongword x", true, 20, { 60.5f, 20 } },                   // a long word overflows alone
+        MeasureCase { "\xE2\x82\xAC"
+                      "5",
+            false, 0, { 11, 10 } },                               // a code point, not three bytes
+        MeasureCase { "aa bb cc", true, 30, { 27.5f, 20 } },      // "aa bb" fits, "cc" wraps
+        MeasureCase { "aa bb cc", false, 30, { 44, 10 } },        // no wrap: one line
+        MeasureCase { "toolongword x", true, 20, { 60.5f, 20 } }, // a long word overflows alone
         MeasureCase { "", false, 0, { 0, 10 } }));
 
 class TextTest : public ui_test::UiFixture {

@@ -84,8 +84,8 @@ std::string NestedBoxes(int depth, const std::string& innermost = "\x0a")
 // A system class with one primitive member of type `primitive`, then its value's bytes.
 std::string PrimitiveBox(char primitive, const std::string& value)
 {
-    return Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1) + Prefixed("m") + std::string(1, '\0')
-        + std::string(1, primitive) + value;
+    return Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1) + Prefixed("m") + std::string(1, '\0') +
+        std::string(1, primitive) + value;
 }
 
 const RefusalCase kRefusals[] = {
@@ -99,23 +99,30 @@ const RefusalCase kRefusals[] = {
     { "an overlong UTF-8 form", Header() + "\x06" + Int32Bytes(1) + Prefixed("\xc0\xaf") + "\x0b", "not valid UTF-8" },
     { "a negative member count", Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(-3), "member count is negative" },
     { "a member count beyond the file", Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1000), "exceeds the" },
-    { "an unknown member type", Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1) + Prefixed("m") + "\x09", "unknown member type 9" },
-    { "a String primitive member", Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1) + Prefixed("m") + "\x00\x12\x00"s, "invalid primitive type 18" },
+    { "an unknown member type", Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1) + Prefixed("m") + "\x09",
+        "unknown member type 9" },
+    { "a String primitive member", Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1) + Prefixed("m") + "\x00\x12\x00"s,
+        "invalid primitive type 18" },
     { "metadata that was never declared", Header() + "\x01" + Int32Bytes(2) + Int32Bytes(77) + "\x0b", "unknown class metadata 77" },
-    { "an undeclared library", Header() + "\x05" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(0) + Int32Bytes(9) + "\x0b", "undeclared library 9" },
-    { "a library declared twice", Header() + "\x0c" + Int32Bytes(2) + Prefixed("A") + "\x0c" + Int32Bytes(2) + Prefixed("B") + "\x0b", "declared twice" },
+    { "an undeclared library", Header() + "\x05" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(0) + Int32Bytes(9) + "\x0b",
+        "undeclared library 9" },
+    { "a library declared twice", Header() + "\x0c" + Int32Bytes(2) + Prefixed("A") + "\x0c" + Int32Bytes(2) + Prefixed("B") + "\x0b",
+        "declared twice" },
     { "a null run in a member", Header() + OneMemberClass(1, '\x02') + "\x0d\x02\x0b", "a run of nulls outside an array" },
     { "a null run past the array's end", Header() + "\x10" + Int32Bytes(1) + Int32Bytes(3) + "\x0a\x0d\x05\x0b", "overruns the array" },
     { "a primitive array beyond the file", Header() + "\x0f" + Int32Bytes(1) + Int32Bytes(1 << 28) + "\x09", "exceeds the" },
-    { "more array items than allowed", Header() + "\x10" + Int32Bytes(1) + Int32Bytes(1 << 30) + "\x0e" + Int32Bytes(1 << 30) + "\x0b", "arrays hold more than" },
+    { "more array items than allowed", Header() + "\x10" + Int32Bytes(1) + Int32Bytes(1 << 30) + "\x0e" + Int32Bytes(1 << 30) + "\x0b",
+        "arrays hold more than" },
     { "a jagged array", Header() + "\x07" + Int32Bytes(1) + "\x01" + Int32Bytes(1) + Int32Bytes(0) + "\x02\x0b", "only one-dimensional" },
-    { "a rank-2 array", Header() + "\x07" + Int32Bytes(1) + "\x00"s + Int32Bytes(2) + Int32Bytes(1) + Int32Bytes(1) + "\x02\x0b", "only one-dimensional" },
+    { "a rank-2 array", Header() + "\x07" + Int32Bytes(1) + "\x00"s + Int32Bytes(2) + Int32Bytes(1) + Int32Bytes(1) + "\x02\x0b",
+        "only one-dimensional" },
     { "object id 0", Header(0) + "\x06" + Int32Bytes(0) + Prefixed("a") + "\x0b", "object id 0 is reserved" },
     { "a dangling reference", Header() + OneMemberClass(1, '\x02') + "\x09" + Int32Bytes(5) + "\x0b", "reference to missing object 5" },
     { "a missing root", Header(8) + "\x06" + Int32Bytes(1) + Prefixed("a") + "\x0b", "root object 8 is missing" },
     { "records nested too deep", NestedBoxes(40), "nest deeper than 32" },
-    { "a DateTime past 9999", Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1) + Prefixed("m") + "\x00\x0d"s
-            + std::string("\xff\xff\xff\xff\xff\xff\xff\x3f", 8) + "\x0b",
+    { "a DateTime past 9999",
+        Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(1) + Prefixed("m") + "\x00\x0d"s +
+            std::string("\xff\xff\xff\xff\xff\xff\xff\x3f", 8) + "\x0b",
         "beyond the year 9999" },
     { "a bad Char", Header() + "\x10" + Int32Bytes(1) + Int32Bytes(1) + "\x08\x03\xff\x0b", "Char is not valid UTF-8" },
     // Members: the common values are read on a short path; whatever it does not take, the
@@ -125,14 +132,18 @@ const RefusalCase kRefusals[] = {
     { "a cut DateTime member", PrimitiveBox('\x0d', "\x01\x02\x03"), "needs 8 bytes, 3 left" },
     { "a member string of broken UTF-8", Header() + OneMemberClass(1, '\x01') + "\x06" + Int32Bytes(2) + Prefixed("\xc3\x28") + "\x0b",
         "string is not valid UTF-8" },
-    { "a member string past the end", Header() + OneMemberClass(1, '\x01') + "\x06" + Int32Bytes(2) + "\x20" "abc\x0b",
+    { "a member string past the end",
+        Header() + OneMemberClass(1, '\x01') + "\x06" + Int32Bytes(2) +
+            "\x20"
+            "abc\x0b",
         "string: length 32 exceeds the 4 bytes left" },
     { "a member string with a taken id", Header() + OneMemberClass(1, '\x01') + "\x06" + Int32Bytes(1) + Prefixed("abc") + "\x0b",
         "object id 1 is used twice" },
     { "a string nested too deep", NestedBoxes(33, "\x06" + Int32Bytes(99) + Prefixed("deep")), "nest deeper than 32" },
     { "an item string with a taken id", Header() + "\x11" + Int32Bytes(1) + Int32Bytes(1) + "\x06" + Int32Bytes(1) + Prefixed("a") + "\x0b",
         "object id 1 is used twice" },
-    { "a header of version 1.1", "\x00"s + Int32Bytes(1) + Int32Bytes(-1) + Int32Bytes(1) + Int32Bytes(1) + "\x0b", "unsupported format version 1.1" },
+    { "a header of version 1.1", "\x00"s + Int32Bytes(1) + Int32Bytes(-1) + Int32Bytes(1) + Int32Bytes(1) + "\x0b",
+        "unsupported format version 1.1" },
 };
 
 TEST(NrbfGraph, RefusesMalformedStreamsWithTheReason)
@@ -156,8 +167,8 @@ TEST(NrbfGraph, NestingUpToTheLimitIsRead)
 // own bytes, and the last one, with fewer left, is read all the same.
 TEST(NrbfGraph, MembersKeepTheirOwnBytesUpToTheEndOfTheStream)
 {
-    std::string const bytes = Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(4) + Prefixed("a") + Prefixed("b")
-        + Prefixed("c") + Prefixed("d") + std::string(4, '\0') + "\x07\x01\x0d\x08" // Int16, Boolean, DateTime, Int32
+    std::string const bytes = Header() + "\x04" + Int32Bytes(1) + Prefixed("Box") + Int32Bytes(4) + Prefixed("a") + Prefixed("b") +
+        Prefixed("c") + Prefixed("d") + std::string(4, '\0') + "\x07\x01\x0d\x08" // Int16, Boolean, DateTime, Int32
         + "\xfe\xff" + "\x01" + std::string("\x00\x40\x0b\x1c\x31\x2f\xdb\x48", 8) + Int32Bytes(-3) + "\x0b";
     auto const result = ParseText(bytes);
     ASSERT_TRUE(result.IsOk()) << result.GetError().message;

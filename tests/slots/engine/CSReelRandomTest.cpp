@@ -22,10 +22,7 @@ CS2DBoolArray AllEnabled(size_t entries)
     return table;
 }
 
-CSReelRandom Generator(std::vector<CSSymbolPercent> const& percents)
-{
-    return CSReelRandom(percents, AllEnabled(percents.size()), 0);
-}
+CSReelRandom Generator(std::vector<CSSymbolPercent> const& percents) { return CSReelRandom(percents, AllEnabled(percents.size()), 0); }
 
 // The weighted choice word for word: subtract each weight, stop at the first r <= 0 whose type
 // is not SymbolNone.
@@ -52,12 +49,9 @@ TEST(CSReelRandomTest, WeightedChoiceAtTheEdges)
         CSSymbolType expected;
     };
     for (Case const c : {
-             Case { 0.0f, T::Symbol_3 },
-             Case { 0.5f, T::Symbol_3 },
-             Case { 1.0f, T::Symbol_3 },                            // a tie goes to that entry
-             Case { std::nextafter(1.0f, 2.0f), T::Symbol_5 },      // just past it: B's zero width is skipped
-             Case { 2.0f, T::Symbol_5 },
-             Case { std::nextafter(2.0f, 3.0f), T::SymbolNone },    // r left above 0 after the last entry
+             Case { 0.0f, T::Symbol_3 }, Case { 0.5f, T::Symbol_3 }, Case { 1.0f, T::Symbol_3 }, // a tie goes to that entry
+             Case { std::nextafter(1.0f, 2.0f), T::Symbol_5 },                                   // just past it: B's zero width is skipped
+             Case { 2.0f, T::Symbol_5 }, Case { std::nextafter(2.0f, 3.0f), T::SymbolNone },     // r left above 0 after the last entry
          })
         EXPECT_EQ(abc.SmartRandomSymbol(c.r), c.expected) << "r = " << c.r;
 
@@ -81,8 +75,16 @@ TEST(CSReelRandomTest, BranchFreeWalkMatchesTheDesignedWalk)
     // Awkward weights (fractions, zeros, a SymbolNone, a repeated type) so that float rounding
     // decides some boundaries.
     std::vector<CSSymbolPercent> const kept {
-        { 0.1f, T::SymbolWild }, { 2.7f, T::Symbol_3 }, { 0, T::Symbol_4 }, { 3.3f, T::SymbolNone }, { 0.3f, T::Symbol_5 },
-        { 11.11f, T::Symbol_6 }, { 0, T::Symbol_7 }, { 7.77f, T::Symbol_3 }, { 1e-3f, T::Symbol_8 }, { 5.5f, T::SymbolScatter },
+        { 0.1f, T::SymbolWild },
+        { 2.7f, T::Symbol_3 },
+        { 0, T::Symbol_4 },
+        { 3.3f, T::SymbolNone },
+        { 0.3f, T::Symbol_5 },
+        { 11.11f, T::Symbol_6 },
+        { 0, T::Symbol_7 },
+        { 7.77f, T::Symbol_3 },
+        { 1e-3f, T::Symbol_8 },
+        { 5.5f, T::SymbolScatter },
     };
     CSReelRandom const random = Generator(kept);
     std::vector<float> rs { 0.0f, -1.0f, random.TotalChance(), random.TotalChance() * 2 };
@@ -90,7 +92,8 @@ TEST(CSReelRandomTest, BranchFreeWalkMatchesTheDesignedWalk)
     float running = 0;
     for (auto const& entry : kept) {
         running += entry.percent;
-        for (float r = std::nextafter(running, 0.0f), end = std::nextafter(std::nextafter(running, 1e9f), 1e9f); r <= end; r = std::nextafter(r, 1e9f))
+        for (float r = std::nextafter(running, 0.0f), end = std::nextafter(std::nextafter(running, 1e9f), 1e9f); r <= end;
+             r = std::nextafter(r, 1e9f))
             rs.push_back(r);
     }
     engine::Random source(3);
@@ -102,7 +105,8 @@ TEST(CSReelRandomTest, BranchFreeWalkMatchesTheDesignedWalk)
 
 TEST(CSReelRandomTest, BatchedDrawsEqualSingleDraws)
 {
-    std::vector<CSSymbolPercent> shortList { { 3, T::SymbolWild }, { 0, T::Symbol_3 }, { 1, T::SymbolNone }, { 5, T::Symbol_4 }, { 2, T::Symbol_Bonus } };
+    std::vector<CSSymbolPercent> shortList { { 3, T::SymbolWild }, { 0, T::Symbol_3 }, { 1, T::SymbolNone }, { 5, T::Symbol_4 },
+        { 2, T::Symbol_Bonus } };
     std::vector<CSSymbolPercent> longList; // past the branch-free length: the plain walk
     for (int i = 0; i < 20; ++i)
         longList.push_back({ static_cast<float>(i % 4) + 0.5f, static_cast<CSSymbolType>(4 + i % 11) });
@@ -128,9 +132,9 @@ TEST(CSReelRandomTest, EnabledTableChoosesTheReelsEntries)
 {
     std::vector<CSSymbolPercent> const percents { { 1, T::Symbol_3 }, { 2, T::Symbol_4 }, { 4, T::Symbol_5 }, { 8, T::Symbol_6 } };
     CS2DBoolArray enabled;
-    enabled.SetItem(0, 1, true);  // entry 0 on reel 1
-    enabled.SetItem(2, 1, true);  // entry 2 on reel 1
-    enabled.SetItem(1, 0, true);  // entry 1 on reel 0 only
+    enabled.SetItem(0, 1, true); // entry 0 on reel 1
+    enabled.SetItem(2, 1, true); // entry 2 on reel 1
+    enabled.SetItem(1, 0, true); // entry 1 on reel 0 only
     // entry 3 has no row in the table at all: enabled nowhere
     CSReelRandom const reel1(percents, enabled, 1);
     ASSERT_EQ(reel1.Symbols().size(), 2u);

@@ -1,3 +1,4 @@
+#include "slots/engine/CSReelsAnimation.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,7 +12,6 @@
 #include "slots/engine/CSPayline.h"
 #include "slots/engine/CSPaylineRenderer.h"
 #include "slots/engine/CSReels.h"
-#include "slots/engine/CSReelsAnimation.h"
 #include "slots/engine/CSSymbol.h"
 #include "slots/engine/SymbolFrames.h"
 #include "support/FrameFixture.h"
@@ -36,32 +36,34 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
-        auto& root = World().Instantiate(engine::Template { "Reels", [this](engine::GameObject& reelsObject) {
-            reelsObject.Rect().SetSize(kBoard);
-            reels = &reelsObject.AddComponent<CSReels>();
-            animation = &reelsObject.AddComponent<CSReelsAnimation>();
-            freeSpins = &reelsObject.AddComponent<FreeSpinCounter>();
-            reels->freeSpinWinAlert = engine::Ref<IFreeSpinWindow>(freeSpins);
-            reels->lines = { Straight(0), Straight(1), Straight(2) };
-            for (int column = 4; column >= 0; --column) {
-                auto& reel = reelsObject.CreateChild("Reel" + std::to_string(column));
-                for (int row = 0; row < 3; ++row) {
-                    auto& cell = reel.CreateChild("Symbol" + std::to_string(row));
-                    cell.Rect().anchoredPosition = { -kBoard.x / 2 + 150.0f * static_cast<float>(column) + 75, -kBoard.y / 2 + 150.0f * static_cast<float>(row) + 75 };
-                    cell.AddComponent<engine::Image>();
-                    auto& symbol = cell.AddComponent<CSSymbol>();
-                    symbol.cell = CSCell(column, row);
-                    grid[column][row] = &symbol;
-                }
-            }
-            auto& lineObject = reelsObject.CreateChild("Payline");
-            lineObject.Rect().Stretch();
-            auto& polyline = lineObject.AddComponent<engine::Polyline>();
-            renderer = &lineObject.AddComponent<CSPaylineRenderer>();
-            renderer->line = engine::Handle<engine::Polyline>(&polyline);
-            renderer->LayoutCells(kBoard);
-            animation->paylineRenderer = engine::Handle<CSPaylineRenderer>(renderer);
-        } });
+        auto& root = World().Instantiate(
+            engine::Template { "Reels", [this](engine::GameObject& reelsObject) {
+                                  reelsObject.Rect().SetSize(kBoard);
+                                  reels = &reelsObject.AddComponent<CSReels>();
+                                  animation = &reelsObject.AddComponent<CSReelsAnimation>();
+                                  freeSpins = &reelsObject.AddComponent<FreeSpinCounter>();
+                                  reels->freeSpinWinAlert = engine::Ref<IFreeSpinWindow>(freeSpins);
+                                  reels->lines = { Straight(0), Straight(1), Straight(2) };
+                                  for (int column = 4; column >= 0; --column) {
+                                      auto& reel = reelsObject.CreateChild("Reel" + std::to_string(column));
+                                      for (int row = 0; row < 3; ++row) {
+                                          auto& cell = reel.CreateChild("Symbol" + std::to_string(row));
+                                          cell.Rect().anchoredPosition = { -kBoard.x / 2 + 150.0f * static_cast<float>(column) + 75,
+                                              -kBoard.y / 2 + 150.0f * static_cast<float>(row) + 75 };
+                                          cell.AddComponent<engine::Image>();
+                                          auto& symbol = cell.AddComponent<CSSymbol>();
+                                          symbol.cell = CSCell(column, row);
+                                          grid[column][row] = &symbol;
+                                      }
+                                  }
+                                  auto& lineObject = reelsObject.CreateChild("Payline");
+                                  lineObject.Rect().Stretch();
+                                  auto& polyline = lineObject.AddComponent<engine::Polyline>();
+                                  renderer = &lineObject.AddComponent<CSPaylineRenderer>();
+                                  renderer->line = engine::Handle<engine::Polyline>(&polyline);
+                                  renderer->LayoutCells(kBoard);
+                                  animation->paylineRenderer = engine::Handle<CSPaylineRenderer>(renderer);
+                              } });
         (void)root;
         StepFrames(1);
     }
@@ -129,10 +131,13 @@ TEST_P(OnePassTest, ShowsEveryLineOnceThenCallsBack)
     int called = 0;
     double const start = World().GetTime().time;
     double calledAt = -1;
-    animation->StartAnimatePlayLines(lines, [&] {
-        ++called;
-        calledAt = World().GetTime().time - start;
-    }, c.fastMode);
+    animation->StartAnimatePlayLines(
+        lines,
+        [&] {
+            ++called;
+            calledAt = World().GetTime().time - start;
+        },
+        c.fastMode);
     EXPECT_TRUE(animation->IsRunning());
     Step(c.seconds - 0.02);
     if (!c.fastMode) { // a fast pass is over within a few frames
@@ -156,14 +161,16 @@ INSTANTIATE_TEST_SUITE_P(Timings, OnePassTest,
 TEST_F(PresentationTest, AnEmptyResultPresentsNothingAndCallsNothing)
 {
     int called = 0;
-    animation->StartAnimatePlayLines({}, [&called] { ++called; }, false);
+    animation->StartAnimatePlayLines(
+        {}, [&called] { ++called; }, false);
     EXPECT_FALSE(animation->IsRunning());
     Step(5);
     EXPECT_EQ(called, 0);
     // A start while a presentation runs is ignored as well.
     CSLine const line = Straight(1);
     animation->StartAnimatePlayLines({ Line(line, 3) }, nullptr, false);
-    animation->StartAnimatePlayLines({ Line(line, 4) }, [&called] { ++called; }, false);
+    animation->StartAnimatePlayLines(
+        { Line(line, 4) }, [&called] { ++called; }, false);
     Step(5);
     EXPECT_EQ(called, 0);
     EXPECT_TRUE(animation->IsRunning());
@@ -284,13 +291,13 @@ TEST_F(PresentationTest, AWinningSymbolsBurstIsDrawnOverTheReelsWithItsTimesScal
 TEST_F(PresentationTest, TheShineSweepsWhileEnabledAndRestsAtZeroWhenSwitchedOff)
 {
     auto& picture = World().Instantiate(engine::Template { "Title", [](engine::GameObject& root) {
-        root.Rect().SetSize({ 400, 80 });
-        root.AddComponent<engine::Image>();
-        auto& glow = root.AddComponent<CSGlowAnimation>();
-        glow.duration = 1;
-        glow.repeat = 2;
-        glow.width = 0.3f;
-    } });
+                                                              root.Rect().SetSize({ 400, 80 });
+                                                              root.AddComponent<engine::Image>();
+                                                              auto& glow = root.AddComponent<CSGlowAnimation>();
+                                                              glow.duration = 1;
+                                                              glow.repeat = 2;
+                                                              glow.width = 0.3f;
+                                                          } });
     auto* glow = picture.GetComponent<CSGlowAnimation>();
     StepFrames(1);
     EXPECT_FLOAT_EQ(glow->GetFloat("_ShineWidth"), 0.3f);

@@ -13,7 +13,11 @@ using T = CSSymbolType;
 
 class FakeRun : public IPaylineRun {
 public:
-    FakeRun(const CSLine* line, std::vector<CSSymbolType> types) : _line(line), _types(std::move(types)) { }
+    FakeRun(const CSLine* line, std::vector<CSSymbolType> types)
+        : _line(line)
+        , _types(std::move(types))
+    {
+    }
     const CSLine* RunLine() const override { return _line; }
     int RunCount() const override { return static_cast<int>(_types.size()); }
     CSSymbolType RunSymbolType(int index) const override { return _types[static_cast<size_t>(index)]; }

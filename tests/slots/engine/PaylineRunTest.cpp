@@ -47,13 +47,14 @@ TEST_P(PaylineRunCases, FormsTheRunAndPaysItsRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PaylineRunCases,
-    testing::Values(
-        RunCase { "LeadingWildsTakeTheNextType", { W, W, T::Symbol_5, T::Symbol_5, T::Symbol_7 }, { T::Symbol_5, 4 }, 20 },
+    testing::Values(RunCase { "LeadingWildsTakeTheNextType", { W, W, T::Symbol_5, T::Symbol_5, T::Symbol_7 }, { T::Symbol_5, 4 }, 20 },
         RunCase { "FiveWildsPayTheWildRule", { W, W, W, W, W }, { W, 5 }, 1000 },
         RunCase { "WildsSubstituteForScatters", { W, Sc, Sc, T::Symbol_6, Sc }, { Sc, 3 }, 3 },
         RunCase { "BonusRunWithoutRewardsPaysNothing", { B, W, B, B, B }, { B, 5 }, 0 },
-        RunCase { "LengthOnePaysOnlyWhenTheListSaysSo", { T::Symbol_3, T::Symbol_5, T::Symbol_5, T::Symbol_5, T::Symbol_5 }, { T::Symbol_3, 1 }, 2 },
-        RunCase { "LengthOneWithAZeroFirstEntry", { T::Symbol_4, T::Symbol_5, T::Symbol_5, T::Symbol_5, T::Symbol_5 }, { T::Symbol_4, 1 }, 0 },
+        RunCase { "LengthOnePaysOnlyWhenTheListSaysSo", { T::Symbol_3, T::Symbol_5, T::Symbol_5, T::Symbol_5, T::Symbol_5 },
+            { T::Symbol_3, 1 }, 2 },
+        RunCase {
+            "LengthOneWithAZeroFirstEntry", { T::Symbol_4, T::Symbol_5, T::Symbol_5, T::Symbol_5, T::Symbol_5 }, { T::Symbol_4, 1 }, 0 },
         RunCase { "LongerThanTheListPaysTheLastEntry", { T::Symbol_4, T::Symbol_4, W, T::Symbol_4, T::Symbol_4 }, { T::Symbol_4, 5 }, 10 },
         RunCase { "InnerWildsJoin", { T::Symbol_5, W, T::Symbol_5, W, T::Symbol_6 }, { T::Symbol_5, 4 }, 20 },
         RunCase { "AWildAfterTheTypeDoesNotChangeIt", { T::Symbol_6, W, T::Symbol_5, T::Symbol_5, T::Symbol_5 }, { T::Symbol_6, 2 }, 0 },

@@ -15,10 +15,26 @@ using T = CSSymbolType;
 std::vector<CSLine> TwentyLines()
 {
     static int const rows[20][5] = {
-        { 1, 1, 1, 1, 1 }, { 2, 2, 2, 2, 2 }, { 0, 0, 0, 0, 0 }, { 2, 1, 0, 1, 2 }, { 0, 1, 2, 1, 0 },
-        { 2, 2, 1, 0, 0 }, { 0, 0, 1, 2, 2 }, { 1, 0, 0, 0, 1 }, { 1, 2, 2, 2, 1 }, { 1, 0, 1, 2, 1 },
-        { 1, 2, 1, 0, 1 }, { 2, 1, 1, 1, 2 }, { 0, 1, 1, 1, 0 }, { 2, 1, 2, 1, 2 }, { 0, 1, 0, 1, 0 },
-        { 1, 1, 2, 1, 1 }, { 1, 1, 0, 1, 1 }, { 2, 2, 0, 2, 2 }, { 0, 0, 2, 0, 0 }, { 2, 0, 2, 0, 2 },
+        { 1, 1, 1, 1, 1 },
+        { 2, 2, 2, 2, 2 },
+        { 0, 0, 0, 0, 0 },
+        { 2, 1, 0, 1, 2 },
+        { 0, 1, 2, 1, 0 },
+        { 2, 2, 1, 0, 0 },
+        { 0, 0, 1, 2, 2 },
+        { 1, 0, 0, 0, 1 },
+        { 1, 2, 2, 2, 1 },
+        { 1, 0, 1, 2, 1 },
+        { 1, 2, 1, 0, 1 },
+        { 2, 1, 1, 1, 2 },
+        { 0, 1, 1, 1, 0 },
+        { 2, 1, 2, 1, 2 },
+        { 0, 1, 0, 1, 0 },
+        { 1, 1, 2, 1, 1 },
+        { 1, 1, 0, 1, 1 },
+        { 2, 2, 0, 2, 2 },
+        { 0, 0, 2, 0, 0 },
+        { 2, 0, 2, 0, 2 },
     };
     std::vector<CSLine> lines;
     for (int l = 0; l < 20; ++l) {
@@ -95,7 +111,8 @@ TEST(SpinEvaluatorTest, FiveInRowNeedsAnOrdinaryFirstSymbol)
              Case { "inner wilds", { T::Symbol_5, T::SymbolWild, T::Symbol_5, T::SymbolWild, T::Symbol_5 }, true, true },
              Case { "leading wild", { T::SymbolWild, T::Symbol_5, T::Symbol_5, T::Symbol_5, T::Symbol_5 }, true, false },
              Case { "five wilds", { T::SymbolWild, T::SymbolWild, T::SymbolWild, T::SymbolWild, T::SymbolWild }, true, false },
-             Case { "five scatters", { T::SymbolScatter, T::SymbolScatter, T::SymbolScatter, T::SymbolScatter, T::SymbolScatter }, true, false },
+             Case { "five scatters", { T::SymbolScatter, T::SymbolScatter, T::SymbolScatter, T::SymbolScatter, T::SymbolScatter }, true,
+                 false },
              Case { "four", { T::Symbol_5, T::Symbol_5, T::Symbol_5, T::Symbol_5, T::Symbol_6 }, true, false },
          }) {
         SymbolGrid grid = Fill(T::Symbol_4);
@@ -123,13 +140,20 @@ TEST(SpinEvaluatorTest, SpecialLines)
         int addedFreeSpins;
     };
     for (Case const& c : {
-             Case { "2 scatters, 3 bonus: the bonus line", Grid({ { { S, o, o, B, o }, { o, B, o, o, S }, { B, o, o, o, o } } }), false, SpecialLineKind::Bonus, 3, 0 },
-             Case { "3 scatters, 3 bonus: only the bonus line", Grid({ { { S, o, S, B, o }, { o, B, o, o, S }, { B, o, o, o, o } } }), false, SpecialLineKind::Bonus, 3, 0 },
-             Case { "3 scatters on one reel", Grid({ { { o, o, S, o, o }, { o, B, S, o, o }, { B, o, S, o, o } } }), false, SpecialLineKind::Scatter, 3, 0 },
-             Case { "5 scatters", Grid({ { { S, S, o, o, o }, { o, o, S, o, S }, { o, o, o, S, o } } }), false, SpecialLineKind::Scatter, 5, 0 },
-             Case { "wilds never count", Grid({ { { S, W, W, o, o }, { W, S, o, B, W }, { B, W, o, o, o } } }), false, SpecialLineKind::None, 0, 0 },
-             Case { "free game, 3 scatters: one more spin", Grid({ { { S, o, S, o, o }, { o, o, o, o, S }, { B, B, B, o, o } } }), true, SpecialLineKind::None, 0, 1 },
-             Case { "free game, 2 scatters", Grid({ { { S, o, S, o, o }, { o, o, o, o, o }, { o, o, o, o, o } } }), true, SpecialLineKind::None, 0, 0 },
+             Case { "2 scatters, 3 bonus: the bonus line", Grid({ { { S, o, o, B, o }, { o, B, o, o, S }, { B, o, o, o, o } } }), false,
+                 SpecialLineKind::Bonus, 3, 0 },
+             Case { "3 scatters, 3 bonus: only the bonus line", Grid({ { { S, o, S, B, o }, { o, B, o, o, S }, { B, o, o, o, o } } }),
+                 false, SpecialLineKind::Bonus, 3, 0 },
+             Case { "3 scatters on one reel", Grid({ { { o, o, S, o, o }, { o, B, S, o, o }, { B, o, S, o, o } } }), false,
+                 SpecialLineKind::Scatter, 3, 0 },
+             Case { "5 scatters", Grid({ { { S, S, o, o, o }, { o, o, S, o, S }, { o, o, o, S, o } } }), false, SpecialLineKind::Scatter, 5,
+                 0 },
+             Case { "wilds never count", Grid({ { { S, W, W, o, o }, { W, S, o, B, W }, { B, W, o, o, o } } }), false,
+                 SpecialLineKind::None, 0, 0 },
+             Case { "free game, 3 scatters: one more spin", Grid({ { { S, o, S, o, o }, { o, o, o, o, S }, { B, B, B, o, o } } }), true,
+                 SpecialLineKind::None, 0, 1 },
+             Case { "free game, 2 scatters", Grid({ { { S, o, S, o, o }, { o, o, o, o, o }, { o, o, o, o, o } } }), true,
+                 SpecialLineKind::None, 0, 0 },
          }) {
         SpinOutcome const outcome = evaluator.Evaluate(c.grid, c.freeGame, 1);
         EXPECT_EQ(outcome.special.kind, c.kind) << c.name;

@@ -33,16 +33,15 @@ json Mini()
         { "openLevel", 1 },
         { "theme", { { "background", "mini/bg" }, { "reelFrame", "mini/frame" }, { "music", "mini_music" } } },
         { "symbols", { wild, symbol("Symbol_3", { 0, 0, 5, 10, 20 }), symbol("SymbolScatter", json::array()) } },
-        { "percents", { { { "percent", 1 }, { "type", "SymbolWild" } }, { { "percent", 10 }, { "type", "Symbol_3" } }, { { "percent", 2 }, { "type", 2 } } } },
+        { "percents",
+            { { { "percent", 1 }, { "type", "SymbolWild" } }, { { "percent", 10 }, { "type", "Symbol_3" } },
+                { { "percent", 2 }, { "type", 2 } } } },
         { "symbolEnabled", { { true, true, true, true, true }, { true, true, true, true, true }, { true, false, true, false, true } } },
         { "lines", { { { "number", 1 }, { "cells", { { 0, 1 }, { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 } } }, { "color", "#FF8000" } } } },
     };
 }
 
-engine::Result<MachineDefinition> Parse(json const& machine)
-{
-    return ParseMachine(machine.dump(), "data/machines/Mini.json");
-}
+engine::Result<MachineDefinition> Parse(json const& machine) { return ParseMachine(machine.dump(), "data/machines/Mini.json"); }
 
 TEST(MachineLoaderTest, ReadsEveryPartOfADefinition)
 {
@@ -93,35 +92,69 @@ TEST_P(BrokenMachines, AreRefusedNamingTheFileAndTheField)
 INSTANTIATE_TEST_SUITE_P(Variants, BrokenMachines,
     testing::Values(
         BrokenCase { "UnknownTopLevelKey", [](json& m) { m["payTable"] = 1; }, "data/machines/Mini.json: payTable: unknown key" },
-        BrokenCase { "UnknownNestedKey", [](json& m) { m["symbols"][1]["sprit"] = "x"; }, "data/machines/Mini.json: symbols[1].sprit: unknown key" },
-        BrokenCase { "ReservedKeyOfTheWrongShape", [](json& m) { m["freeGames"] = 3; }, "data/machines/Mini.json: freeGames: expected an object" },
+        BrokenCase {
+            "UnknownNestedKey", [](json& m) { m["symbols"][1]["sprit"] = "x"; }, "data/machines/Mini.json: symbols[1].sprit: unknown key" },
+        BrokenCase {
+            "ReservedKeyOfTheWrongShape", [](json& m) { m["freeGames"] = 3; }, "data/machines/Mini.json: freeGames: expected an object" },
         BrokenCase { "MissingField", [](json& m) { m.erase("minBet"); }, "data/machines/Mini.json: minBet: missing" },
-        BrokenCase { "RowOutsideTheGrid", [](json& m) { m["lines"][0]["cells"][2] = { 2, 4 }; }, "data/machines/Mini.json: lines[0].cells[2]: row 4 outside 0..2" },
-        BrokenCase { "CellOnTheWrongReel", [](json& m) { m["lines"][0]["cells"][3] = { 1, 1 }; },
+        BrokenCase { "RowOutsideTheGrid",
+            [](json& m) {
+                m["lines"][0]["cells"][2] = { 2, 4 };
+            },
+            "data/machines/Mini.json: lines[0].cells[2]: row 4 outside 0..2" },
+        BrokenCase { "CellOnTheWrongReel",
+            [](json& m) {
+                m["lines"][0]["cells"][3] = { 1, 1 };
+            },
             "data/machines/Mini.json: lines[0].cells[3]: column 1, expected 3 (one cell per reel, left to right)" },
-        BrokenCase { "ShortLine", [](json& m) { m["lines"][0]["cells"].erase(4); }, "data/machines/Mini.json: lines[0].cells: 4 cells; a line has one per reel (5)" },
-        BrokenCase { "RepeatedLineNumber", [](json& m) { m["lines"].push_back(m["lines"][0]); }, "data/machines/Mini.json: lines[1].number: 1 is already used by lines[0]" },
-        BrokenCase { "BadColour", [](json& m) { m["lines"][0]["color"] = "orange"; }, "data/machines/Mini.json: lines[0].color: 'orange' is not a colour \"#RRGGBB\" or \"#RRGGBBAA\"" },
-        BrokenCase { "WeightWithoutSymbolData", [](json& m) { m["percents"][1]["type"] = "Symbol_9"; }, "data/machines/Mini.json: percents[1].type: Symbol_9 has no entry in symbols" },
-        BrokenCase { "UnknownTypeName", [](json& m) { m["percents"][0]["type"] = "Wild"; }, "data/machines/Mini.json: percents[0].type: unknown symbol type 'Wild'" },
-        BrokenCase { "NegativeWeight", [](json& m) { m["percents"][1]["percent"] = -2; }, "data/machines/Mini.json: percents[1].percent: weight -2 is negative" },
+        BrokenCase { "ShortLine", [](json& m) { m["lines"][0]["cells"].erase(4); },
+            "data/machines/Mini.json: lines[0].cells: 4 cells; a line has one per reel (5)" },
+        BrokenCase { "RepeatedLineNumber", [](json& m) { m["lines"].push_back(m["lines"][0]); },
+            "data/machines/Mini.json: lines[1].number: 1 is already used by lines[0]" },
+        BrokenCase { "BadColour", [](json& m) { m["lines"][0]["color"] = "orange"; },
+            "data/machines/Mini.json: lines[0].color: 'orange' is not a colour \"#RRGGBB\" or \"#RRGGBBAA\"" },
+        BrokenCase { "WeightWithoutSymbolData", [](json& m) { m["percents"][1]["type"] = "Symbol_9"; },
+            "data/machines/Mini.json: percents[1].type: Symbol_9 has no entry in symbols" },
+        BrokenCase { "UnknownTypeName", [](json& m) { m["percents"][0]["type"] = "Wild"; },
+            "data/machines/Mini.json: percents[0].type: unknown symbol type 'Wild'" },
+        BrokenCase { "NegativeWeight", [](json& m) { m["percents"][1]["percent"] = -2; },
+            "data/machines/Mini.json: percents[1].percent: weight -2 is negative" },
         BrokenCase { "EnabledTableOfTheWrongLength", [](json& m) { m["symbolEnabled"].erase(2); },
             "data/machines/Mini.json: symbolEnabled: 2 rows for 3 weight entries; it needs one row per entry" },
-        BrokenCase { "EnabledRowOfTheWrongLength", [](json& m) { m["symbolEnabled"][1] = { true, true }; }, "data/machines/Mini.json: symbolEnabled[1]: expected 5 booleans, one per reel" },
-        BrokenCase { "ReelWithNothingToDraw", [](json& m) { m["symbolEnabled"][1][3] = false; m["symbolEnabled"][0][3] = false; },
+        BrokenCase { "EnabledRowOfTheWrongLength",
+            [](json& m) {
+                m["symbolEnabled"][1] = { true, true };
+            },
+            "data/machines/Mini.json: symbolEnabled[1]: expected 5 booleans, one per reel" },
+        BrokenCase { "ReelWithNothingToDraw",
+            [](json& m) {
+                m["symbolEnabled"][1][3] = false;
+                m["symbolEnabled"][0][3] = false;
+            },
             "data/machines/Mini.json: symbolEnabled: reel 3 has no enabled entry with a positive weight" },
-        BrokenCase { "ReelWithOnlyZeroWeights", [](json& m) { m["percents"][0]["percent"] = 0; m["percents"][1]["percent"] = 0; m["symbolEnabled"][2][1] = false; },
+        BrokenCase { "ReelWithOnlyZeroWeights",
+            [](json& m) {
+                m["percents"][0]["percent"] = 0;
+                m["percents"][1]["percent"] = 0;
+                m["symbolEnabled"][2][1] = false;
+            },
             "data/machines/Mini.json: symbolEnabled: reel 1 has no enabled entry with a positive weight" },
-        BrokenCase { "NegativeReward", [](json& m) { m["symbols"][1]["reward"][2] = -5; }, "data/machines/Mini.json: symbols[1].reward[2]: pay factor -5 is negative" },
-        BrokenCase { "RepeatedSymbolType", [](json& m) { m["symbols"][2]["type"] = "Symbol_3"; }, "data/machines/Mini.json: symbols[2].type: Symbol_3 appears twice" },
-        BrokenCase { "ExpandOnAnOrdinarySymbol", [](json& m) { m["symbols"][1]["expand"] = m["symbols"][0]["expand"]; }, "data/machines/Mini.json: symbols[1].expand: only the wild expands" },
+        BrokenCase { "NegativeReward", [](json& m) { m["symbols"][1]["reward"][2] = -5; },
+            "data/machines/Mini.json: symbols[1].reward[2]: pay factor -5 is negative" },
+        BrokenCase { "RepeatedSymbolType", [](json& m) { m["symbols"][2]["type"] = "Symbol_3"; },
+            "data/machines/Mini.json: symbols[2].type: Symbol_3 appears twice" },
+        BrokenCase { "ExpandOnAnOrdinarySymbol", [](json& m) { m["symbols"][1]["expand"] = m["symbols"][0]["expand"]; },
+            "data/machines/Mini.json: symbols[1].expand: only the wild expands" },
         BrokenCase { "AnimationWithBothFrameForms", [](json& m) { m["symbols"][1]["win"]["frames"] = { "a" }; },
             "data/machines/Mini.json: symbols[1].win: needs either framesPrefix with frameCount or a frames list" },
-        BrokenCase { "MultipliersOutOfOrder", [](json& m) { m["hugeWinMultiplier"] = 5; }, "data/machines/Mini.json: hugeWinMultiplier: 5 is below bigWinMultiplier 7" },
+        BrokenCase { "MultipliersOutOfOrder", [](json& m) { m["hugeWinMultiplier"] = 5; },
+            "data/machines/Mini.json: hugeWinMultiplier: 5 is below bigWinMultiplier 7" },
         BrokenCase { "SixReels", [](json& m) { m["reels"] = 6; }, "data/machines/Mini.json: reels: 6; every machine has 5 reels" },
         BrokenCase { "UnknownController", [](json& m) { m["controller"] = "CSMoonReels"; },
-            "data/machines/Mini.json: controller: unknown kind 'CSMoonReels' (known: CSReels, CSPirateReels, CSSpaceReels, CSGreeceReels, EgyptTestReel, CSLFReels, CSRomeReels, CSCSReels, CSZLReel)" },
-        BrokenCase { "NameNotTheFileName", [](json& m) { m["name"] = "Egpyt"; }, "data/machines/Mini.json: name: 'Egpyt' does not match the file name Mini.json" },
+            "data/machines/Mini.json: controller: unknown kind 'CSMoonReels' (known: CSReels, CSPirateReels, CSSpaceReels, CSGreeceReels, "
+            "EgyptTestReel, CSLFReels, CSRomeReels, CSCSReels, CSZLReel)" },
+        BrokenCase { "NameNotTheFileName", [](json& m) { m["name"] = "Egpyt"; },
+            "data/machines/Mini.json: name: 'Egpyt' does not match the file name Mini.json" },
         BrokenCase { "WrongValueType", [](json& m) { m["minBet"] = "100"; }, "data/machines/Mini.json: minBet: expected a whole number" }),
     [](testing::TestParamInfo<BrokenCase> const& param) { return param.param.name; });
 
@@ -136,8 +169,8 @@ class MachineFilesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        _dir = std::filesystem::temp_directory_path() / ("slots-machines-" + std::to_string(getpid()) + "-"
-            + testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir = std::filesystem::temp_directory_path() /
+            ("slots-machines-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_dir);
     }
     void TearDown() override { std::filesystem::remove_all(_dir); }
@@ -167,8 +200,9 @@ TEST_F(MachineFilesTest, LoadsEveryMachineOfADirectoryOrNamesEachBadFile)
     Write("Third.json", "[]");
     auto const failed = LoadAllMachines(_dir);
     ASSERT_TRUE(failed.IsError());
-    EXPECT_EQ(failed.GetError().message, (_dir / "Mini.json").string() + ": lines[0].cells[0]: row -1 outside 0..2\n"
-            + (_dir / "Third.json").string() + ": expected an object at the top level");
+    EXPECT_EQ(failed.GetError().message,
+        (_dir / "Mini.json").string() + ": lines[0].cells[0]: row -1 outside 0..2\n" + (_dir / "Third.json").string() +
+            ": expected an object at the top level");
 
     EXPECT_EQ(LoadMachine(_dir / "Absent.json").GetError().message, (_dir / "Absent.json").string() + ": cannot be opened");
     EXPECT_TRUE(LoadAllMachines(_dir / "nowhere").IsError());

@@ -9,10 +9,7 @@
 
 namespace {
 
-std::filesystem::path MachinesDirectory()
-{
-    return TestDataDirectory() / "machines";
-}
+std::filesystem::path MachinesDirectory() { return TestDataDirectory() / "machines"; }
 
 // The machines the game ships: they load, and their content has the shape the screens, the
 // sprite sheets and the bonus games expect.
@@ -35,9 +32,7 @@ TEST(ShippedMachinesTest, EveryMachineIsComplete)
             case CSSymbolType::SymbolWild: stem = "symbol_wild"; break;
             case CSSymbolType::SymbolScatter: stem = "symbol_scatter"; break;
             case CSSymbolType::Symbol_Bonus: stem = "symbol_bonus"; break;
-            default:
-                ordinary.insert(symbol.type);
-                stem = "symbol_" + std::to_string(ToIndex(symbol.type) - 1); // Symbol_3 is 4
+            default: ordinary.insert(symbol.type); stem = "symbol_" + std::to_string(ToIndex(symbol.type) - 1); // Symbol_3 is 4
             }
             EXPECT_EQ(symbol.sprite, prefix + "/" + stem);
             ASSERT_EQ(symbol.animationData.frames.size(), 8u);

@@ -32,10 +32,8 @@ MachineDefinition Tiny()
         std::array<bool, 5> reels;
     };
     std::vector<Entry> const entries {
-        { 3, T::Symbol_3, { true, true, false, true, true } },
-        { 2, T::Symbol_4, { true, false, true, true, false } },
-        { 1, T::SymbolScatter, { true, false, false, false, false } },
-        { 1.5f, T::SymbolWild, { false, true, true, false, true } },
+        { 3, T::Symbol_3, { true, true, false, true, true } }, { 2, T::Symbol_4, { true, false, true, true, false } },
+        { 1, T::SymbolScatter, { true, false, false, false, false } }, { 1.5f, T::SymbolWild, { false, true, true, false, true } },
         { 0.5f, T::Symbol_Bonus, { false, false, true, false, false } },
         { 1, T::Symbol_3, { false, false, false, true, false } }, // a repeated type: reel 3 draws more Symbol_3
     };
@@ -45,10 +43,26 @@ MachineDefinition Tiny()
             machine.symbolEnabled.SetItem(static_cast<int>(i), reel, entries[i].reels[static_cast<size_t>(reel)]);
     }
     static int const rows[20][5] = {
-        { 1, 1, 1, 1, 1 }, { 2, 2, 2, 2, 2 }, { 0, 0, 0, 0, 0 }, { 2, 1, 0, 1, 2 }, { 0, 1, 2, 1, 0 },
-        { 2, 2, 1, 0, 0 }, { 0, 0, 1, 2, 2 }, { 1, 0, 0, 0, 1 }, { 1, 2, 2, 2, 1 }, { 1, 0, 1, 2, 1 },
-        { 1, 2, 1, 0, 1 }, { 2, 1, 1, 1, 2 }, { 0, 1, 1, 1, 0 }, { 2, 1, 2, 1, 2 }, { 0, 1, 0, 1, 0 },
-        { 1, 1, 2, 1, 1 }, { 1, 1, 0, 1, 1 }, { 2, 2, 0, 2, 2 }, { 0, 0, 2, 0, 0 }, { 2, 0, 2, 0, 2 },
+        { 1, 1, 1, 1, 1 },
+        { 2, 2, 2, 2, 2 },
+        { 0, 0, 0, 0, 0 },
+        { 2, 1, 0, 1, 2 },
+        { 0, 1, 2, 1, 0 },
+        { 2, 2, 1, 0, 0 },
+        { 0, 0, 1, 2, 2 },
+        { 1, 0, 0, 0, 1 },
+        { 1, 2, 2, 2, 1 },
+        { 1, 0, 1, 2, 1 },
+        { 1, 2, 1, 0, 1 },
+        { 2, 1, 1, 1, 2 },
+        { 0, 1, 1, 1, 0 },
+        { 2, 1, 2, 1, 2 },
+        { 0, 1, 0, 1, 0 },
+        { 1, 1, 2, 1, 1 },
+        { 1, 1, 0, 1, 1 },
+        { 2, 2, 0, 2, 2 },
+        { 0, 0, 2, 0, 0 },
+        { 2, 0, 2, 0, 2 },
     };
     for (int l = 0; l < 20; ++l) {
         CSLine line;

@@ -89,15 +89,15 @@ TEST(MachineFeaturesTest, TheMillCountsAnArrowWonInTheSameStopAndChainsExtraTurn
 {
     // One arrow, three segments: three turns of 500, 1000 or two free spins; five free spins to
     // start and a multiplier of 1.
-    MachineFeatures const simple = Features("CSLFReels",
-        { { "game", "mill" }, { "arrows", 1 }, { "segments", { "Coins_500", "Coins_1000", "FreeSpins_2" } } });
+    MachineFeatures const simple =
+        Features("CSLFReels", { { "game", "mill" }, { "arrows", 1 }, { "segments", { "Coins_500", "Coins_1000", "FreeSpins_2" } } });
     BonusExpectation const s = simple.ExpectBonus(3);
     EXPECT_NEAR(s.coins, 1500, 1e-9);
     EXPECT_NEAR(FreeValue(s), 7, 1e-9);
 
     // A segment of one more turn: 3 / (1 - 1/3) turns on average, each worth 2/3 x 500.
-    MachineFeatures const chained = Features("CSLFReels",
-        { { "game", "mill" }, { "arrows", 1 }, { "segments", { "MillSpins_1", "Coins_500", "Coins_500" } } });
+    MachineFeatures const chained =
+        Features("CSLFReels", { { "game", "mill" }, { "arrows", 1 }, { "segments", { "MillSpins_1", "Coins_500", "Coins_500" } } });
     BonusExpectation const c = chained.ExpectBonus(3);
     EXPECT_NEAR(c.coins, 4.5 * 500 * 2 / 3, 1e-6);
     EXPECT_LT(c.truncated, 1e-12);
@@ -117,7 +117,8 @@ TEST(MachineFeaturesTest, TheMillCountsAnArrowWonInTheSameStopAndChainsExtraTurn
 
     // The expanding wild reaches the free games that follow; more symbols give more turns and
     // spins (4: four turns, seven spins).
-    MachineFeatures const wild = Features("CSLFReels", { { "game", "mill" }, { "arrows", 1 }, { "segments", { "ExpandWild", "Coins_500", "Multiplier_2" } } });
+    MachineFeatures const wild =
+        Features("CSLFReels", { { "game", "mill" }, { "arrows", 1 }, { "segments", { "ExpandWild", "Coins_500", "Multiplier_2" } } });
     BonusExpectation const w = wild.ExpectBonus(4);
     EXPECT_NEAR(w.probability[1], 1 - std::pow(2.0 / 3, 4), 1e-12);
     EXPECT_NEAR(w.spins[0] + w.spins[1], 7, 1e-12);
@@ -127,7 +128,8 @@ TEST(MachineFeaturesTest, TheMillCountsAnArrowWonInTheSameStopAndChainsExtraTurn
 
 TEST(MachineFeaturesTest, GravesOpenThreeToFiveAndPlayAtTheirMultiplierPlusOne)
 {
-    MachineFeatures const coins = Features("CSZLReel", { { "game", "graves" }, { "graves", 8 }, { "hands", { { { "rewards", { "Coins_1000" } } } } } });
+    MachineFeatures const coins =
+        Features("CSZLReel", { { "game", "graves" }, { "graves", 8 }, { "hands", { { { "rewards", { "Coins_1000" } } } } } });
     engine::Random random(3);
     for (auto [symbols, opens] : { std::pair { 3, 3 }, std::pair { 4, 4 }, std::pair { 5, 5 }, std::pair { 6, 5 } }) {
         BonusAward const award = coins.PlayBonus(symbols, random);
@@ -139,7 +141,8 @@ TEST(MachineFeaturesTest, GravesOpenThreeToFiveAndPlayAtTheirMultiplierPlusOne)
     // Each open: three more spins or two more multiplier steps, even odds. k multipliers of
     // three opens give (5 + 3 (3 - k)) spins at 1 + 2k.
     MachineFeatures const mixed = Features("CSZLReel",
-        { { "game", "graves" }, { "graves", 8 }, { "hands", { { { "rewards", { "FreeSpins_3" } } }, { { "rewards", { "Multiplier_2" } } } } } });
+        { { "game", "graves" }, { "graves", 8 },
+            { "hands", { { { "rewards", { "FreeSpins_3" } } }, { { "rewards", { "Multiplier_2" } } } } } });
     BonusExpectation const e = mixed.ExpectBonus(3);
     EXPECT_NEAR(FreeValue(e), (14 * 1 + 3 * 11 * 3 + 3 * 8 * 5 + 5 * 7) / 8.0, 1e-9);
     ExpectPlayMatches(mixed, 3, e);
@@ -149,8 +152,9 @@ TEST(MachineFeaturesTest, SevensAwardByCountAndControllersOpenOnlyTheirOwnGame)
 {
     MachineFeatures const sevens = Features("CSCSReels",
         { { "game", "sevens-award" },
-            { "awards", { { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 1000 }, { "multiplier", 2 } },
-                            { { "symbols", 5 }, { "freeSpins", 15 }, { "coins", 5000 }, { "multiplier", 3 } } } } });
+            { "awards",
+                { { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 1000 }, { "multiplier", 2 } },
+                    { { "symbols", 5 }, { "freeSpins", 15 }, { "coins", 5000 }, { "multiplier", 3 } } } } });
     engine::Random random(1);
     BonusAward const five = sevens.PlayBonus(5, random);
     EXPECT_EQ(five.coins, 5000);
@@ -159,10 +163,12 @@ TEST(MachineFeaturesTest, SevensAwardByCountAndControllersOpenOnlyTheirOwnGame)
     EXPECT_EQ(FreeValue(sevens.ExpectBonus(3)), 16);
     EXPECT_EQ(sevens.PlayBonus(4, random).freeSpins, 0); // no record for four
 
-    nlohmann::json const pick = { { "game", "pick" }, { "objects", 1 }, { "deal", "Off" }, { "rewards", { { { "type", "Stop" }, { "value", 0 }, { "amount", 1 } } } } };
+    nlohmann::json const pick = { { "game", "pick" }, { "objects", 1 }, { "deal", "Off" },
+        { "rewards", { { { "type", "Stop" }, { "value", 0 }, { "amount", 1 } } } } };
     auto mismatch = MachineFeatures::For(WithBonus("CSLFReels", pick), 1);
     ASSERT_TRUE(mismatch.IsError());
-    EXPECT_EQ(mismatch.GetError().message, "data/machines/Test.json: bonus.game: the controller CSLFReels opens a mill game, not a pick game");
+    EXPECT_EQ(
+        mismatch.GetError().message, "data/machines/Test.json: bonus.game: the controller CSLFReels opens a mill game, not a pick game");
     auto missing = MachineFeatures::For(WithBonus("CSZLReel", nullptr), 1);
     ASSERT_TRUE(missing.IsOk());
     EXPECT_FALSE(missing->bonus.has_value());

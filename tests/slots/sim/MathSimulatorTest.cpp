@@ -1,8 +1,8 @@
+#include "slots/sim/MathSimulator.h"
 #include "slots/TestDataDir.h"
 #include "slots/machines/MachineLoader.h"
 #include "slots/sim/ExactFigures.h"
 #include "slots/sim/MachineFeatures.h"
-#include "slots/sim/MathSimulator.h"
 
 #include <gtest/gtest.h>
 

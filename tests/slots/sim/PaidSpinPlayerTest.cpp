@@ -57,8 +57,9 @@ MachineFeatures FeaturesOf(MachineDefinition const& machine)
 // the shifted grid pays nothing, and every later spin starts with Symbol_4 in column 0.
 TEST(PaidSpinPlayerTest, TheShiftMovesReelObjectsWithTheirGeneratorsFromSpinToSpin)
 {
-    MachineDefinition const machine = Straight({ { 1, T::Symbol_3, { true, true, true, true, false } }, { 1, T::Symbol_4, { false, false, false, false, true } } },
-        "CSPirateReels");
+    MachineDefinition const machine =
+        Straight({ { 1, T::Symbol_3, { true, true, true, true, false } }, { 1, T::Symbol_4, { false, false, false, false, true } } },
+            "CSPirateReels");
     PaidSpinPlayer player(machine, FeaturesOf(machine), 30);
     engine::Random random(5);
     SpinTally const first = player.Play(random);
@@ -79,10 +80,10 @@ TEST(PaidSpinPlayerTest, TheShiftMovesReelObjectsWithTheirGeneratorsFromSpinToSp
 // T(0) = 29/7, so 22/7 on average; the lines paid: W(2) = 2, W(1) = 4, W(0) = 6, 3 on average.
 TEST(PaidSpinPlayerTest, AnAvalancheKeepsTheSurvivorsAndRefillsAboveThem)
 {
-    MachineDefinition const machine = Straight({ { 1, T::Symbol_3, { true, true, true, false, false } },
-                                                   { 1, T::Symbol_5, { false, false, true, false, false } },
-                                                   { 1, T::Symbol_4, { false, false, false, true, true } } },
-        "CSSpaceReels");
+    MachineDefinition const machine =
+        Straight({ { 1, T::Symbol_3, { true, true, true, false, false } }, { 1, T::Symbol_5, { false, false, true, false, false } },
+                     { 1, T::Symbol_4, { false, false, false, true, true } } },
+            "CSSpaceReels");
     PaidSpinPlayer player(machine, FeaturesOf(machine), 3);
     engine::Random random(17);
     constexpr int kSpins = 200'000;

@@ -1,5 +1,5 @@
-#include "slots/TestDataDir.h"
 #include "slots/sim/SimulateCommand.h"
+#include "slots/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,10 @@ TEST(SimulateCommandTest, ExactFiguresNeedNoSpins)
     double const whole = features["rtp"].get<double>();
     EXPECT_GT(whole, 0.85);
     EXPECT_LT(whole, 0.98);
-    EXPECT_NEAR(whole, figures["rtp"].get<double>() + features["freeGamesRtp"].get<double>() + features["bonusCoinsRtp"].get<double>()
-            + features["bonusFreeGamesRtp"].get<double>(), 1e-12);
+    EXPECT_NEAR(whole,
+        figures["rtp"].get<double>() + features["freeGamesRtp"].get<double>() + features["bonusCoinsRtp"].get<double>() +
+            features["bonusFreeGamesRtp"].get<double>(),
+        1e-12);
     EXPECT_GT(features["freeGamesRtp"].get<double>(), 0);
     EXPECT_GT(features["bonusCoinsRtp"].get<double>(), 0);
     EXPECT_FALSE(figures["runs"].empty());

@@ -1,8 +1,8 @@
+#include "slots/engine/themed/ThemedBonusSettings.h"
 #include "slots/engine/themed/CSCSReels.h"
 #include "slots/engine/themed/CSLFReels.h"
 #include "slots/engine/themed/CSPirateReels.h"
 #include "slots/engine/themed/CSZLReel.h"
-#include "slots/engine/themed/ThemedBonusSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -109,12 +109,10 @@ void CSPirateReels::ShiftAnimation()
     }
     engine::Handle<CSPirateReels> self(this);
     engine::Handle<CSReel> leaving(last);
-    tweens.MoveX(last->Owner(), tile.x * 0.5f + tile.x * static_cast<float>(count), shiftTime)
-        .SetTarget(last)
-        .OnComplete([self, leaving] {
-            if (auto* controller = self.Get())
-                controller->Reenter(leaving);
-        });
+    tweens.MoveX(last->Owner(), tile.x * 0.5f + tile.x * static_cast<float>(count), shiftTime).SetTarget(last).OnComplete([self, leaving] {
+        if (auto* controller = self.Get())
+            controller->Reenter(leaving);
+    });
 }
 
 void CSPirateReels::Reenter(engine::Handle<CSReel> returning)

@@ -29,10 +29,12 @@ void CSRomeReels::FindPayLines()
                 ++_lastExchangeCount;
                 symbol->StartAnimation(none, 1);
                 engine::Handle<CSSymbol> target(symbol);
-                GetWorld().Timers().After(exchangeAnimationTime, [self, target] {
-                    if (auto* controller = self.Get())
-                        controller->Exchange(target);
-                }, { this });
+                GetWorld().Timers().After(exchangeAnimationTime,
+                    [self, target] {
+                        if (auto* controller = self.Get())
+                            controller->Exchange(target);
+                    },
+                    { this });
             }
         }
     }
@@ -41,10 +43,12 @@ void CSRomeReels::FindPayLines()
         return;
     }
     engine::Handle<CSRomeReels> self(this);
-    _evaluation = GetWorld().Timers().After(exchangeAnimationTime + exchangeScaleAnimationTime, [self] {
-        if (auto* controller = self.Get())
-            controller->CSLFReels::FindPayLines();
-    }, { this });
+    _evaluation = GetWorld().Timers().After(exchangeAnimationTime + exchangeScaleAnimationTime,
+        [self] {
+            if (auto* controller = self.Get())
+                controller->CSLFReels::FindPayLines();
+        },
+        { this });
 }
 
 void CSRomeReels::Exchange(engine::Handle<CSSymbol> target)

@@ -92,7 +92,9 @@ void CSSpaceReels::AnimateFalling(PaylineList paylines)
     bool const evaluate = !(anySpecial && !_freeGame);
     std::vector<CSSpaceReel*> falling;
     for (auto const& [column, rows] : rowsByColumn) {
-        auto* spaceReel = column >= 0 && column < static_cast<int>(reels.size()) ? dynamic_cast<CSSpaceReel*>(reels[static_cast<size_t>(column)].Get()) : nullptr;
+        auto* spaceReel = column >= 0 && column < static_cast<int>(reels.size())
+            ? dynamic_cast<CSSpaceReel*>(reels[static_cast<size_t>(column)].Get())
+            : nullptr;
         if (!spaceReel)
             LOG_ERROR("Reel ", column, " of the space machine is not a CSSpaceReel");
         falling.push_back(spaceReel);

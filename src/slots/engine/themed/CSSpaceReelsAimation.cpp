@@ -95,16 +95,18 @@ void CSSpaceReelsAimation::ShowAllPaylines(PaylineList paylines, std::function<v
                 cell->StartAnimation(payline, 1);
     }
     engine::Handle<CSSpaceReelsAimation> self(this);
-    _done = GetWorld().Timers().After(_time, [self, callback = std::move(callback)] {
-        auto* presentation = self.Get();
-        if (!presentation)
-            return;
-        presentation->_done = {};
-        presentation->HideAll();
-        presentation->_running = false;
-        if (callback)
-            callback();
-    }, { this });
+    _done = GetWorld().Timers().After(_time,
+        [self, callback = std::move(callback)] {
+            auto* presentation = self.Get();
+            if (!presentation)
+                return;
+            presentation->_done = {};
+            presentation->HideAll();
+            presentation->_running = false;
+            if (callback)
+                callback();
+        },
+        { this });
 }
 
 void CSSpaceReelsAimation::ScatterPayline(CSPayline& payline)

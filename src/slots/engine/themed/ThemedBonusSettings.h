@@ -5,6 +5,7 @@
 #include "bonus/EgyptTreasureBonusSetting.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // What a themed machine's bonus symbols are worth, by their number (more than five count as
