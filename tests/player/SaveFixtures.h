@@ -10,7 +10,12 @@
 // Reads tests/player/fixtures/<name>: hex bytes with "#" comments, as make_fixtures.py writes.
 inline std::string LoadHexFixture(const std::string& name)
 {
+    // The tests folder comes from the build: __FILE__ may be relative when a compiler cache rewrites paths.
+#ifdef SLOTS_TEST_SOURCE_DIR
+    auto const path = std::filesystem::path(SLOTS_TEST_SOURCE_DIR) / "player" / "fixtures" / name;
+#else
     auto const path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+#endif
     std::ifstream in(path);
     if (!in)
         throw std::runtime_error("missing fixture " + path.string());

@@ -168,7 +168,8 @@ void BuildScene(engine::World& world)
     // Backdrop, gems in a row, a spinning and a pulsing one.
     AddPicture(world, "demo/panel", { 640, 360 }, { 1240, 680 });
     for (int i = 0; i < 8; ++i)
-        AddPicture(world, "demo/gem", { 120.0f + static_cast<float>(i) * 110, 600 }, { 96, 96 }).color = Color::Lerp(Color::White(), Color::Rgb(0x80FF80), static_cast<float>(i) / 7.0f);
+        AddPicture(world, "demo/gem", { 120.0f + static_cast<float>(i) * 110, 600 }, { 96, 96 }).color =
+            Color::Lerp(Color::White(), Color::Rgb(0x80FF80), static_cast<float>(i) / 7.0f);
     AddPicture(world, "demo/gem", { 1080, 420 }, { 160, 160 }).Owner().AddComponent<Spin>();
     auto& pulsing = AddPicture(world, "demo/gem", { 1080, 200 }, { 120, 120 }).Owner().AddComponent<Spin>();
     pulsing.degreesPerSecond = 0;
@@ -198,7 +199,8 @@ void BuildScene(engine::World& world)
     engine::TextStyle rich;
     rich.size = 30;
     rich.align = engine::TextAlign::MiddleLeft;
-    AddLabel(world, "<sprite=0> 12.5K  <color=#40FF40>+500</color> <b>bold</b> <color=#FF6060>red</color>", { 640, 380 }, { 600, 50 }, rich);
+    AddLabel(
+        world, "<sprite=0> 12.5K  <color=#40FF40>+500</color> <b>bold</b> <color=#FF6060>red</color>", { 640, 380 }, { 600, 50 }, rich);
 
     engine::TextStyle wrapped;
     wrapped.size = 22;
@@ -207,7 +209,8 @@ void BuildScene(engine::World& world)
     wrapped.lineSpacing = 1.1f;
     wrapped.top = Color::Rgb(0xD0E0FF);
     wrapped.bottom = Color::Rgb(0x8090C0);
-    AddLabel(world, "Spin the reels to collect coins. Three scatters start free games; bonus symbols open the pick game.", { 640, 270 }, { 420, 110 }, wrapped);
+    AddLabel(world, "Spin the reels to collect coins. Three scatters start free games; bonus symbols open the pick game.", { 640, 270 },
+        { 420, 110 }, wrapped);
 
     engine::TextStyle shrink;
     shrink.size = 48;
