@@ -1,10 +1,10 @@
 #include "app/GameContent.h"
 
+#include "engine/core/JsonReader.h"
 #include "slots/machines/MachineLoader.h"
 #include "social/SoundList.h"
 
 #include <algorithm>
-#include <fstream>
 
 engine::Result<GameContent> LoadGameContent(std::filesystem::path const& directory)
 {
@@ -24,23 +24,24 @@ engine::Result<GameContent> LoadGameContent(std::filesystem::path const& directo
     content.sounds = std::move(sounds).Value();
 
     auto const gameFile = directory / "game.json";
-    std::ifstream in(gameFile);
-    if (!in)
-        return engine::Error::Make(gameFile.string() + ": cannot open");
-    try {
-        auto const json = nlohmann::json::parse(in);
-        auto const& xp = json.at("experience");
-        content.xpPower = xp.at("power").get<float>();
-        content.xpIncreasePercent = xp.at("increasePercent").get<float>();
-        content.highLevelNumber = xp.value("highLevelNumber", content.highLevelNumber);
-        content.holdDuration = json.at("autoSpin").at("holdDuration").get<float>();
-        content.cashbackPercent = json.at("piggyBank").at("cashbackPercent").get<float>();
-        if (content.xpPower <= 0)
-            return engine::Error::Make(gameFile.string() + ": experience.power must be above 0");
-        if (content.holdDuration <= 0)
-            return engine::Error::Make(gameFile.string() + ": autoSpin.holdDuration must be above 0");
-    } catch (const std::exception& e) {
-        return engine::Error::Make(gameFile.string() + ": " + e.what());
-    }
+    std::string const text = TRY(engine::ReadContentFile(gameFile));
+    TRY_VOID(ParseGameSettings(text, gameFile.string(), content));
     return content;
+}
+
+engine::Result<void> ParseGameSettings(std::string_view text, std::string const& file, GameContent& content)
+{
+    using engine::NumberRange;
+    engine::JsonDocument const document = TRY(engine::JsonDocument::Parse(text, file));
+    engine::JsonNode const root = document.Root();
+    TRY_VOID(root.ExpectObject());
+    engine::JsonNode const xp = TRY(root.Member("experience"));
+    content.xpPower = TRY(xp.Float("power", NumberRange { 0, 1e6, true }));
+    content.xpIncreasePercent = TRY(xp.Float("increasePercent", NumberRange::Between(0, 1000)));
+    content.highLevelNumber = TRY(xp.Integer("highLevelNumber", 1, 1'000'000'000, content.highLevelNumber));
+    engine::JsonNode const autoSpin = TRY(root.Member("autoSpin"));
+    content.holdDuration = TRY(autoSpin.Float("holdDuration", NumberRange { 0, 60, true }));
+    engine::JsonNode const piggyBank = TRY(root.Member("piggyBank"));
+    content.cashbackPercent = TRY(piggyBank.Float("cashbackPercent", NumberRange::Between(0, 100)));
+    return engine::Ok();
 }

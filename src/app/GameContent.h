@@ -31,3 +31,7 @@ struct GameContent {
 };
 
 engine::Result<GameContent> LoadGameContent(std::filesystem::path const& directory);
+
+// Reads the game-wide settings of game.json into content; errors name the file and the field
+// ("data/game.json: experience.power: missing").
+engine::Result<void> ParseGameSettings(std::string_view text, std::string const& file, GameContent& content);

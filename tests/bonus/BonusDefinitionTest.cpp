@@ -40,7 +40,19 @@ TEST(BonusDefinition, BadObjectsAreRejectedWithFileFieldAndReason)
         { reward({ { "type", "Coin" }, { "value", 1 }, { "amount", 1 } }),
             "data/machines/Pirate.json: bonus.rewards[0].type: 'Coin' is not one of Coins, FreeSpins, Multiplier, Stop" },
         { reward({ { "type", "Coins" }, { "value", -5 }, { "amount", 1 } }),
-            "data/machines/Pirate.json: bonus.rewards[0].value: -5 is below 0" },
+            "data/machines/Pirate.json: bonus.rewards[0].value: -5 outside 0..1000000" },
+        // Awards past the designer limits: a billion free spins never ends a simulation, a
+        // coin value near the float limit makes the first win infinite.
+        { reward({ { "type", "FreeSpins" }, { "value", 1e9 }, { "amount", 1 } }),
+            "data/machines/Pirate.json: bonus.rewards[0].value: 1000000000 outside 0..100" },
+        { reward({ { "type", "FreeSpins" }, { "value", 2.5 }, { "amount", 1 } }),
+            "data/machines/Pirate.json: bonus.rewards[0].value: 2.5 is not a whole number of spins" },
+        { reward({ { "type", "Coins" }, { "value", 3.5e38 }, { "amount", 1 } }),
+            "data/machines/Pirate.json: bonus.rewards[0].value: 3.5e+38 outside 0..1000000" },
+        { reward({ { "type", "Multiplier" }, { "value", 1e6 }, { "amount", 1 } }),
+            "data/machines/Pirate.json: bonus.rewards[0].value: 1000000 outside 0..100" },
+        { reward({ { "type", "Coins" }, { "value", 1 }, { "amount", 1 }, { "duration", 1e39 } }),
+            "data/machines/Pirate.json: bonus.rewards[0].duration: 1e+39 outside 0..60" },
         { reward({ { "type", "Coins" }, { "value", 1 } }), "data/machines/Pirate.json: bonus.rewards[0].amount: missing" },
         { reward({ { "type", "Coins" }, { "value", 1 }, { "amount", 1 }, { "gradient", "Pink" } }),
             "data/machines/Pirate.json: bonus.rewards[0].gradient: 'Pink' is not one of" },
@@ -58,6 +70,12 @@ TEST(BonusDefinition, BadObjectsAreRejectedWithFileFieldAndReason)
                   { { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 1 }, { "multiplier", 2 } },
                       { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 1 }, { "multiplier", 2 } } } } },
             "data/machines/Pirate.json: bonus.awards[1].symbols: 3 has an award already" },
+        { { { "game", "sevens-award" },
+              { "awards", { { { "symbols", 3 }, { "freeSpins", 1000000000 }, { "coins", 1 }, { "multiplier", 2 } } } } },
+            "data/machines/Pirate.json: bonus.awards[0].freeSpins: 1000000000 outside 0..100" },
+        { { { "game", "sevens-award" },
+              { "awards", { { { "symbols", 3 }, { "freeSpins", 8 }, { "coins", 3.5e38 }, { "multiplier", 2 } } } } },
+            "data/machines/Pirate.json: bonus.awards[0].coins: 3.5e+38 outside 0..1000000" },
     };
     for (auto const& c : cases) {
         std::string const message = ErrorOf(c.bonus);

@@ -35,15 +35,16 @@ TEST(SoundListTest, ErrorsNameTheFileAndTheField)
     };
     Case const cases[] = {
         { "{", "list.json: not valid JSON" },
-        { R"({"sounds": []})", "list.json: clips: expected an object" },
-        { R"({"clips": {}})", "list.json: clips: expected a list" },
-        { R"({"clips": [{"loop": true}]})", "list.json: clips[0].clip: expected the clip's name" },
-        { R"({"clips": [{"clip": ""}]})", "list.json: clips[0].clip: expected the clip's name" },
+        { R"({"sounds": []})", "list.json: clips: missing" },
+        { R"([])", "list.json: expected an object at the top level" },
+        { R"({"clips": {}})", "list.json: clips: expected an array" },
+        { R"({"clips": [{"loop": true}]})", "list.json: clips[0].clip: missing" },
+        { R"({"clips": [{"clip": ""}]})", "list.json: clips[0].clip: must not be empty" },
         { R"({"clips": [{"clip": "a"}, {"clip": "a"}]})", "list.json: clips[1].clip: \"a\" is already on the list" },
         { R"({"clips": [{"clip": "a", "loop": 1}]})", "list.json: clips[0].loop: expected true or false" },
-        { R"({"clips": [{"clip": "a", "volume": 1.5}]})", "list.json: clips[0].volume: expected a volume between 0 and 1" },
+        { R"({"clips": [{"clip": "a", "volume": 1.5}]})", "list.json: clips[0].volume: 1.5 outside 0..1" },
         { R"({"clips": [{"clip": "a", "volume": "loud"}]})", "list.json: clips[0].volume: expected a number" },
-        { R"({"clips": [{"clip": "a", "pitch": 2}]})", "list.json: clips[0].pitch: unknown field" },
+        { R"({"clips": [{"clip": "a", "pitch": 2}]})", "list.json: clips[0].pitch: unknown key" },
     };
     for (auto const& c : cases) {
         auto list = ParseSoundList(c.text, "list.json");

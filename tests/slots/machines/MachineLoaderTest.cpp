@@ -151,18 +151,42 @@ INSTANTIATE_TEST_SUITE_P(Variants, BrokenMachines,
             "data/machines/Mini.json: hugeWinMultiplier: 5 is below bigWinMultiplier 7" },
         BrokenCase { "SixReels", [](json& m) { m["reels"] = 6; }, "data/machines/Mini.json: reels: 6; every machine has 5 reels" },
         BrokenCase { "UnknownController", [](json& m) { m["controller"] = "CSMoonReels"; },
-            "data/machines/Mini.json: controller: unknown kind 'CSMoonReels' (known: CSReels, CSPirateReels, CSSpaceReels, CSGreeceReels, "
-            "EgyptTestReel, CSLFReels, CSRomeReels, CSCSReels, CSZLReel)" },
+            "data/machines/Mini.json: controller: 'CSMoonReels' is not one of CSReels, CSPirateReels, CSSpaceReels, CSGreeceReels, "
+            "EgyptTestReel, CSLFReels, CSRomeReels, CSCSReels, CSZLReel" },
+        // Content past the designer limits: the first win would make the balance infinite, or
+        // the weights would lose the small entries (the machine then pays nothing).
+        BrokenCase { "PayFactorNearTheFloatLimit", [](json& m) { m["symbols"][1]["reward"][4] = 3.5e38; },
+            "data/machines/Mini.json: symbols[1].reward[4]: pay factor 3.5e+38 is above 100000" },
+        BrokenCase { "WeightBeyondTheFloatRange", [](json& m) { m["percents"][1]["percent"] = 1e39; },
+            "data/machines/Mini.json: percents[1].percent: weight 1e+39 is above 1000000" },
+        BrokenCase { "WeightsSummingPastTheLimit",
+            [](json& m) {
+                for (int i = 0; i < 1001; ++i)
+                    m["percents"].push_back({ { "percent", 1e6 }, { "type", "Symbol_3" } });
+            },
+            "data/machines/Mini.json: percents: the weights add up to 1001000013, above 1000000000" },
+        BrokenCase { "EndlessAnimation", [](json& m) { m["symbols"][1]["win"]["duration"] = 1e300; },
+            "data/machines/Mini.json: symbols[1].win.duration: 1e+300 outside 0..60" },
         BrokenCase { "NameNotTheFileName", [](json& m) { m["name"] = "Egpyt"; },
             "data/machines/Mini.json: name: 'Egpyt' does not match the file name Mini.json" },
         BrokenCase { "WrongValueType", [](json& m) { m["minBet"] = "100"; }, "data/machines/Mini.json: minBet: expected a whole number" }),
     [](testing::TestParamInfo<BrokenCase> const& param) { return param.param.name; });
 
-TEST(MachineLoaderTest, RefusesTextThatIsNotJson)
+TEST(MachineLoaderTest, RefusesTextThatIsNotJsonOrNestsTooDeep)
 {
     auto const machine = ParseMachine("{ \"name\": ", "data/machines/Mini.json");
     ASSERT_TRUE(machine.IsError());
     EXPECT_EQ(machine.GetError().message.rfind("data/machines/Mini.json: not valid JSON: ", 0), 0u) << machine.GetError().message;
+
+    // Two megabytes of nesting in the notes, the bonus or the controller settings: refused,
+    // where copying the value once overflowed the stack.
+    for (char const* key : { "notes", "bonus", "controllerSettings" }) {
+        std::string text = Mini().dump();
+        text.insert(text.size() - 1, std::string(",\"") + key + "\": " + std::string(2'000'000, '[') + std::string(2'000'000, ']'));
+        auto const deep = ParseMachine(text, "data/machines/Mini.json");
+        ASSERT_TRUE(deep.IsError()) << key;
+        EXPECT_EQ(deep.GetError().message, "data/machines/Mini.json: line 1: nested deeper than 64 levels") << key;
+    }
 }
 
 class MachineFilesTest : public testing::Test {
@@ -206,6 +230,40 @@ TEST_F(MachineFilesTest, LoadsEveryMachineOfADirectoryOrNamesEachBadFile)
 
     EXPECT_EQ(LoadMachine(_dir / "Absent.json").GetError().message, (_dir / "Absent.json").string() + ": cannot be opened");
     EXPECT_TRUE(LoadAllMachines(_dir / "nowhere").IsError());
+}
+
+TEST_F(MachineFilesTest, AMachineWithoutLinesTakesTheSharedPaylines)
+{
+    std::filesystem::path const machines = _dir / "machines";
+    std::filesystem::create_directories(machines);
+    json own = Mini();
+    json shared = Mini();
+    shared["name"] = "Shared";
+    shared.erase("lines");
+    std::ofstream(machines / "Mini.json") << own.dump();
+    std::ofstream(machines / "Shared.json") << shared.dump();
+
+    // No shared file: the machine that needs it says so, the other loads.
+    auto const missing = LoadAllMachines(machines);
+    ASSERT_TRUE(missing.IsError());
+    EXPECT_EQ(missing.GetError().message, (_dir / "paylines.json").string() + ": cannot be opened");
+
+    json lines = { { "notes", "shared" }, { "lines", own["lines"] } };
+    lines["lines"].push_back(
+        { { "number", 2 }, { "cells", { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, 0 } } }, { "color", "#00FF00" } });
+    std::ofstream(_dir / "paylines.json") << lines.dump();
+    auto const loaded = LoadAllMachines(machines);
+    ASSERT_TRUE(loaded.IsOk()) << loaded.GetError().message;
+    EXPECT_EQ((*loaded)[0].lines.size(), 1u); // its own lines win
+    ASSERT_EQ((*loaded)[1].lines.size(), 2u);
+    EXPECT_EQ((*loaded)[1].lines[1][4], CSCell(4, 0));
+    EXPECT_EQ(LoadMachine(machines / "Shared.json")->lines.size(), 2u);
+
+    // A fault in the shared file names that file.
+    lines["lines"][1]["cells"][2] = { 2, 5 };
+    std::ofstream(_dir / "paylines.json") << lines.dump();
+    EXPECT_EQ(LoadMachine(machines / "Shared.json").GetError().message,
+        (_dir / "paylines.json").string() + ": lines[1].cells[2]: row 5 outside 0..2");
 }
 
 } // namespace
