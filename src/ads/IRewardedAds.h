@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/CSAdReason.h"
+#include "engine/core/RunState.h"
 
 #include <functional>
 
@@ -12,9 +13,10 @@ public:
     virtual void ShowAds(CSAdReason reason, std::function<void()> onWatched) = 0;
 
     // The ads service of this run, if any (installed by the ads manager).
-    static IRewardedAds*& Current()
-    {
-        thread_local IRewardedAds* current = nullptr;
-        return current;
-    }
+    static IRewardedAds*& Current() { return engine::RunState::Current().Get<CurrentSlot>().ads; }
+
+private:
+    struct CurrentSlot {
+        IRewardedAds* ads = nullptr;
+    };
 };

@@ -35,7 +35,7 @@ void CSAlert::Awake()
 
 void CSAlert::OnDestroy()
 {
-    if (auto* queue = CSAlertsManager::instance())
+    if (auto* queue = CSAlertsManager::Instance())
         queue->Remove(this);
 }
 
@@ -85,7 +85,7 @@ void CSAlert::Appear(std::function<void()> callback)
 {
     currentCallback = std::move(callback);
     if (obeysQueue) {
-        if (auto* queue = CSAlertsManager::instance()) {
+        if (auto* queue = CSAlertsManager::Instance()) {
             queue->Add(this);
             return;
         }
@@ -97,7 +97,7 @@ void CSAlert::Appear(std::function<void()> callback)
 void CSAlert::Show()
 {
     _closing = false;
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->Play("Win_0");
     HideBoards();
     if (!_active)
@@ -160,11 +160,11 @@ void CSAlert::Disappear(std::function<void()> callback)
         if (callback)
             callback();
         if (alert->obeysQueue)
-            if (auto* queue = CSAlertsManager::instance())
+            if (auto* queue = CSAlertsManager::Instance())
                 queue->Remove(alert);
         if (auto* manager = CSGameManager::Instance(); manager && manager->isTestGame) {
             LOG_DEBUG("Start AutoSpoin Base Disappear");
-            if (auto* stats = CSGameDataAnalytics::instance())
+            if (auto* stats = CSGameDataAnalytics::Instance())
                 stats->StartAutoSpin();
         }
     };

@@ -79,7 +79,7 @@ void CSAlertRewardAnim::AddCoins()
     _paid = true;
     if (_reward > 0) {
         bank->Add(_reward, type, true);
-        if (auto* stats = CSGameDataAnalytics::instance())
+        if (auto* stats = CSGameDataAnalytics::Instance())
             stats->BonusCoins(_reward);
     }
 }
@@ -96,7 +96,7 @@ void CSAlertRewardAnim::OnCollect()
         label->SetText(CSUtilities::LabelText(static_cast<float>(_reward), true, false));
     CSAlert::OnCollect();
     if (auto* manager = CSGameManager::Instance(); manager && manager->isTestGame)
-        if (auto* stats = CSGameDataAnalytics::instance())
+        if (auto* stats = CSGameDataAnalytics::Instance())
             stats->StartAutoSpin();
 }
 

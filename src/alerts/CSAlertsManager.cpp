@@ -12,7 +12,7 @@ void CSAlertsManager::Awake()
         return;
     // For play scripts: which window is on screen ("" for none).
     _probe = engine::Probes::Register("alert", [] {
-        auto* queue = instance();
+        auto* queue = Instance();
         auto* head = queue ? dynamic_cast<engine::Component*>(queue->Head()) : nullptr;
         return nlohmann::json(head ? head->Owner().Name() : std::string());
     });

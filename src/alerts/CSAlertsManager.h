@@ -13,8 +13,6 @@
 // vanished without closing cannot stall the windows behind it.
 class CSAlertsManager final : public engine::Component, public engine::Service<CSAlertsManager> {
 public:
-    static CSAlertsManager* instance() { return Instance(); }
-
     void Add(IAlert* item);
     void AddToStart(IAlert* item);
     void Remove(IAlert* item);

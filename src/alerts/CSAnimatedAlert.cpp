@@ -13,7 +13,7 @@ void CSAnimatedAlert::Appear(std::function<void()> onDisappearCallback)
         return;
     if (onDisappearCallback)
         onDisappear.push_back(std::move(onDisappearCallback));
-    if (auto* queue = CSAlertsManager::instance()) {
+    if (auto* queue = CSAlertsManager::Instance()) {
         queue->Add(this);
         return;
     }
@@ -57,13 +57,13 @@ void CSAnimatedAlert::Disappear()
             callback();
     if (!self)
         return;
-    if (auto* queue = CSAlertsManager::instance())
+    if (auto* queue = CSAlertsManager::Instance())
         queue->Remove(this);
 }
 
 void CSAnimatedAlert::OnDestroy()
 {
     GetWorld().Timers().Cancel(_appearTimer);
-    if (auto* queue = CSAlertsManager::instance())
+    if (auto* queue = CSAlertsManager::Instance())
         queue->Remove(this);
 }

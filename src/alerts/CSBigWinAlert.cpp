@@ -66,7 +66,7 @@ void CSBigWinAlert::Show()
     }
     if (auto* manager = CSGameManager::Instance(); manager && manager->isTestGame) {
         LOG_DEBUG("Big Win");
-        if (auto* stats = CSGameDataAnalytics::instance())
+        if (auto* stats = CSGameDataAnalytics::Instance())
             stats->StartAutoSpin();
     }
 }

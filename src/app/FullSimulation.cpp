@@ -300,7 +300,7 @@ public:
     // Something of a feature is under way: a window, a bonus game or a free game.
     bool Busy() const
     {
-        auto* queue = CSAlertsManager::instance();
+        auto* queue = CSAlertsManager::Instance();
         if (queue && queue->Count() > 0)
             return true;
         auto* controller = reels.Get();
@@ -321,7 +321,7 @@ public:
         if (controller)
             out << "reels " << (controller->enable() ? "resting" : "rolling") << (controller->freeGame() ? ", free games" : "")
                 << (controller->autoSpin() ? ", auto spin" : "");
-        auto* queue = CSAlertsManager::instance();
+        auto* queue = CSAlertsManager::Instance();
         if (queue && queue->Count() > 0) {
             auto* head = dynamic_cast<engine::Component*>(queue->Head());
             auto* alert = dynamic_cast<CSAlert*>(head);
@@ -360,7 +360,7 @@ protected:
 
         // A scatter or bonus line whose feature never shows (a screen without its window)
         // must not hold the machine for ever.
-        auto* queue = CSAlertsManager::instance();
+        auto* queue = CSAlertsManager::Instance();
         bool const nothingShown = (!queue || queue->Count() == 0) && !controller->freeGame() && resting && !acted;
         idleFrames = tracker && tracker->Busy() && nothingShown && !BonusGameOnScreen() ? idleFrames + 1 : 0;
         if (idleFrames > 200 && tracker) {
@@ -386,7 +386,7 @@ private:
 
     bool AnswerWindow(bool resting)
     {
-        auto* queue = CSAlertsManager::instance();
+        auto* queue = CSAlertsManager::Instance();
         // The big-win window is of the lighter family: collect it once it is open.
         if (auto* bigWin = queue ? dynamic_cast<CSBigWinAlert*>(queue->Head()) : nullptr) {
             if (!bigWin->IsOpen() || bigWin->paid())
@@ -500,7 +500,6 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
     run.result.machine = machine->name;
     run.result.level = level;
     engine::Log::SetThreadSink([](engine::LogLevel, std::string_view) {});
-    CSTime::SetVirtualNow(DateTime::FromParts(2026, 6, 1, 12, 0, 0));
     auto features = MachineFeatures::For(*machine, level);
     if (features.IsError()) {
         run.error = features.GetError().message;
@@ -518,6 +517,7 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
         config.seed = seed;
         config.dataDirectory = dir;
         engine::World world(config);
+        CSTime::SetVirtualNow(DateTime::FromParts(2026, 6, 1, 12, 0, 0));
         world.GetTime().maximumDeltaTime = 5.0f;
         backends::HeadlessBackend backend(world, options.frameSeconds);
         backend.SetRendering(false);
@@ -618,11 +618,10 @@ ThreadRun PlayOneGame(std::shared_ptr<GameContent> content, std::shared_ptr<cons
         run.paidWins = tracker.paidWins;
         run.betsTaken = tracker.betsTaken;
         run.unresolved = tracker.unresolved;
-        CSAnalytics::EarnObserver() = nullptr;
+        CSAnalytics::EarnObserver() = nullptr; // the tracker goes before the world
     }
     std::filesystem::remove_all(dir);
     engine::Log::SetThreadSink(nullptr);
-    CSTime::UseDeviceClock();
     return run;
 }
 

@@ -24,7 +24,7 @@ float DirectionDegrees(engine::Vec3 offset) { return std::atan2(offset.y, offset
 
 void MillSound(char const* name, bool play)
 {
-    if (auto* sound = CSSoundManager::instance()) {
+    if (auto* sound = CSSoundManager::Instance()) {
         if (play)
             sound->Play(name);
         else

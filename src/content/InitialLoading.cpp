@@ -11,7 +11,7 @@ void InitialLoading::LateUpdate()
         return;
     _elapsed += GetWorld().GetTime().deltaTime;
     // The service is asked before the time-out is checked in the same frame.
-    if (auto* firebase = FirebaseManager::instance(); firebase && firebase->isInitialize) {
+    if (auto* firebase = FirebaseManager::Instance(); firebase && firebase->isInitialize) {
         _done = true;
         engine::Handle<InitialLoading> self(this);
         firebase->GetRemoteConfig([self] {

@@ -1,14 +1,11 @@
 #include "content/SceneNavigation.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 
-LoadingRequest& LoadingRequest::Current()
-{
-    thread_local LoadingRequest request;
-    return request;
-}
+LoadingRequest& LoadingRequest::Current() { return engine::RunState::Current().Get<LoadingRequest>(); }
 
 namespace navigation {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 // The loading request every move between the lobby and a machine carries: the direction, the
-// target (afterwards: the current machine) and a package location. One per thread.
+// target (afterwards: the current machine) and a package location. One per run.
 struct LoadingRequest {
     CSLoadingState state = CSLoadingState::In;
     LoadSceneName name = LoadSceneName::GameLobby;

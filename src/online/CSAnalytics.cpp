@@ -1,6 +1,7 @@
 #include "online/CSAnalytics.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "player/CSGameSettings.h"
 
 namespace {
@@ -17,13 +18,17 @@ int CurrentLevel()
     return settings ? settings->level() : 0;
 }
 
+struct HistorySlot {
+    std::vector<CSAnalytics::Sent> sent;
+};
+
+struct ObserverSlot {
+    std::function<void(double, EarningType)> observer;
+};
+
 } // namespace
 
-std::vector<CSAnalytics::Sent>& CSAnalytics::History()
-{
-    thread_local std::vector<Sent> history;
-    return history;
-}
+std::vector<CSAnalytics::Sent>& CSAnalytics::History() { return engine::RunState::Current().Get<HistorySlot>().sent; }
 
 void CSAnalytics::Send(std::string name, nlohmann::json parameters)
 {
@@ -64,11 +69,7 @@ void CSAnalytics::ProductClicked(std::string const& productId)
     Send("product_clicked", { { "product_name", productId }, { "level", CurrentLevel() } });
 }
 
-std::function<void(double, EarningType)>& CSAnalytics::EarnObserver()
-{
-    thread_local std::function<void(double, EarningType)> observer;
-    return observer;
-}
+std::function<void(double, EarningType)>& CSAnalytics::EarnObserver() { return engine::RunState::Current().Get<ObserverSlot>().observer; }
 
 void CSAnalytics::EarnCoins(double coins, EarningType type)
 {

@@ -11,7 +11,7 @@
 #include <vector>
 
 // The product-analytics facade. The game runs offline, so events go to the debug log and to
-// a per-thread list that tests read; a network client plugs in behind Send later.
+// a list of the run that tests read; a network client plugs in behind Send later.
 class CSAnalytics {
 public:
     struct Sent {
@@ -31,7 +31,7 @@ public:
     static void EarnCoins(double coins, EarningType type);
 
     static std::vector<Sent>& History();
-    // Sees every coin movement of this thread (the simulator's ledger).
+    // Sees every coin movement of this run (the simulator's ledger).
     static std::function<void(double coins, EarningType type)>& EarnObserver();
 
 private:

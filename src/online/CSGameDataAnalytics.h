@@ -13,8 +13,6 @@
 // screen closes and when the game quits. In measurement mode it keeps the machine playing.
 class CSGameDataAnalytics final : public engine::Component, public engine::Service<CSGameDataAnalytics> {
 public:
-    static CSGameDataAnalytics* instance() { return Instance(); }
-
     GameDataAnalytics analytics;
     std::string sceneName;
     bool reset = false;

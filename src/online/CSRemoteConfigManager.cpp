@@ -8,7 +8,7 @@ namespace RemoteConfig {
 
 std::optional<std::vector<CSSymbolPercent>> CSRemoteConfigManager::GetSymbolsRandomConfig(LoadSceneName scene) const
 {
-    auto* firebase = FirebaseManager::instance();
+    auto* firebase = FirebaseManager::Instance();
     if (!firebase)
         return std::nullopt;
     return Parse(firebase->GetConfigString(std::string(SYMBOL_RANDOM) + std::string(SceneNameText(scene))));

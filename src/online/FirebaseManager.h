@@ -12,8 +12,6 @@
 // for want of a network, and the switches read their registered defaults.
 class FirebaseManager final : public engine::Component, public engine::Service<FirebaseManager> {
 public:
-    static FirebaseManager* instance() { return Instance(); }
-
     bool isInitialize = false;
 
     void GetRemoteConfig(std::function<void()> onComplete);

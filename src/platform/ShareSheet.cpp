@@ -1,6 +1,7 @@
 #include "platform/ShareSheet.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/scene/World.h"
 
 #include <chrono>
@@ -9,11 +10,12 @@
 namespace platform {
 
 namespace {
-ScreenshotWriter& Writer()
-{
-    thread_local ScreenshotWriter writer;
-    return writer;
-}
+// The backend of the running world installs it.
+struct WriterSlot {
+    ScreenshotWriter writer;
+};
+
+ScreenshotWriter& Writer() { return engine::RunState::Current().Get<WriterSlot>().writer; }
 } // namespace
 
 void SetScreenshotWriter(ScreenshotWriter writer) { Writer() = std::move(writer); }

@@ -1,6 +1,7 @@
 #include "platform/UrlOpener.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 #include <cerrno>
 #include <cstring>
@@ -31,11 +32,11 @@ engine::Result<void> SpawnHandler(std::vector<std::string> const& argv)
     return engine::Ok();
 }
 
-UrlLauncher& Launcher()
-{
-    thread_local UrlLauncher launcher;
-    return launcher;
-}
+struct LauncherSlot {
+    UrlLauncher launcher;
+};
+
+UrlLauncher& Launcher() { return engine::RunState::Current().Get<LauncherSlot>().launcher; }
 
 std::string Lower(std::string_view text)
 {

@@ -1,5 +1,6 @@
 #include "player/SaveFile.h"
 
+#include "engine/core/RunState.h"
 #include "player/GameDataSerializer.h"
 
 #include <cerrno>
@@ -44,9 +45,14 @@ void FlushDirectory(const std::string& dir)
 bool SaveFile::IsMemoryBacked(const std::string& directory)
 {
     // Asked once per directory: the answer cannot change while the game runs. Saves go to one
-    // directory again and again, so each thread keeps its last answer at hand.
-    thread_local std::string lastDirectory;
-    thread_local bool lastAnswer = false;
+    // directory again and again, so each run keeps its last answer at hand.
+    struct LastAnswer {
+        std::string directory;
+        bool memory = false;
+    };
+    auto& last = engine::RunState::Current().Get<LastAnswer>();
+    std::string& lastDirectory = last.directory;
+    bool& lastAnswer = last.memory;
     if (!lastDirectory.empty() && lastDirectory == directory)
         return lastAnswer;
     static std::mutex mutex;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/RunState.h"
 #include "engine/event/Event.h"
 #include "quests/QuestType.h"
 
@@ -9,7 +10,7 @@ enum class CSSymbolType;
 enum class LoadSceneName;
 
 // The quest event channel. Game code reports what happened through QuestChanged; the quest
-// subsystem subscribes to OnQuestChanged. One channel per thread, like the engine's object world.
+// subsystem subscribes to OnQuestChanged. One channel per run, kept in the run state.
 class CSQuestManager {
 public:
     class QuestChangeData {
@@ -64,11 +65,12 @@ public:
         LoadSceneName SceneName;
     };
 
-    static engine::Event<const QuestChangeData&>& OnQuestChanged()
-    {
-        static thread_local engine::Event<const QuestChangeData&> channel;
-        return channel;
-    }
+    static engine::Event<const QuestChangeData&>& OnQuestChanged() { return engine::RunState::Current().Get<Channel>().event; }
 
     static void QuestChanged(const QuestChangeData& data) { OnQuestChanged().Invoke(data); }
+
+private:
+    struct Channel {
+        engine::Event<const QuestChangeData&> event;
+    };
 };

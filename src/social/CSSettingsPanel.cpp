@@ -18,7 +18,7 @@ constexpr float kBoardFadeSeconds = 0.3f;
 
 void ApplySwitches(engine::World& world)
 {
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->ApplySwitches();
     else
         CSSoundManager::ApplyMasterVolume(world);
@@ -43,7 +43,7 @@ void CSSettingsPanel::OnDestroy()
     // A panel that goes with its screen while open must not leave the game paused.
     if (_active) {
         GetWorld().GetTime().timeScale = 1;
-        if (auto* sound = CSSoundManager::instance())
+        if (auto* sound = CSSoundManager::Instance())
             sound->PauseAll(false);
     }
 }
@@ -63,7 +63,7 @@ void CSSettingsPanel::CanvasStatus(bool on)
         canvas->interactable = on;
     }
     GetWorld().GetTime().timeScale = _active ? 0.0f : 1.0f;
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->PauseAll(on);
 }
 

@@ -100,7 +100,7 @@ void CSSettingsPanelSmall::OnSound(engine::Toggle& toggle)
     LOG_INFO("IN ON SOUND FROM SMALL SETTINGS PANEL");
     if (auto* record = CSGameSettings::Instance())
         record->SetSound(toggle.IsOn());
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->ApplySwitches();
     else
         CSSoundManager::ApplyMasterVolume(GetWorld());

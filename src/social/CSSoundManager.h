@@ -14,8 +14,6 @@
 // outlives its reason. The first instance survives scene loads; a later copy removes itself.
 class CSSoundManager : public engine::Component, public engine::Service<CSSoundManager> {
 public:
-    static CSSoundManager* instance() { return Instance(); }
-
     std::vector<Sound> sounds;
 
     // The player's switches and volume, kept in the record by the settings service.

@@ -7,7 +7,7 @@
 namespace {
 void TapSound(bool)
 {
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->Tap();
 }
 } // namespace

@@ -18,8 +18,6 @@ class GameObject;
 // screens' registrations go with their objects.
 class ExitManager : public engine::Component, public engine::Service<ExitManager> {
 public:
-    static ExitManager* instance() { return Instance(); }
-
     engine::Handle<engine::CanvasGroup> canvasGroup;
 
     void Appear();

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "engine/core/RunState.h"
 #include "timers/DateTime.h"
 
 #include <ctime>
 #include <functional>
 #include <optional>
 
-// The game's only clock: the device's local wall-clock time. Tests (and simulations, one per
-// thread) switch the calling thread to a virtual clock that moves when told to, and, when
-// given one, with another clock's elapsed seconds (a headless world's unscaled time).
+// The game's only clock: the device's local wall-clock time. Tests and simulations switch the
+// current run (the running world's) to a virtual clock that moves when told to, and, when
+// given one, with another clock's elapsed seconds (a headless world's unscaled time). A new
+// world starts on the device clock.
 class CSTime {
 public:
     static DateTime Now()
@@ -27,7 +29,7 @@ public:
         return { DateTime::kUnixEpochTicks + seconds * TimeSpan::kTicksPerSecond + hundredNs, DateTimeKind::Utc };
     }
 
-    // From now on this thread reads `localNow`; `utcOffset` is local minus UTC.
+    // From now on this run reads `localNow`; `utcOffset` is local minus UTC.
     static void SetVirtualNow(DateTime localNow, TimeSpan utcOffset = {}, std::function<double()> elapsedSeconds = {})
     {
         double const start = elapsedSeconds ? elapsedSeconds() : 0.0;
@@ -61,11 +63,10 @@ private:
         int64_t offset;
     };
 
-    static std::optional<VirtualClock>& Virtual()
-    {
-        static thread_local std::optional<VirtualClock> clock;
-        return clock;
-    }
+    struct ClockSlot {
+        std::optional<VirtualClock> clock;
+    };
+    static std::optional<VirtualClock>& Virtual() { return engine::RunState::Current().Get<ClockSlot>().clock; }
 
     static DeviceReading ReadDevice()
     {

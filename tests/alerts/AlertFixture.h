@@ -74,7 +74,7 @@ protected:
     {
         return World().Instantiate(engine::Template { std::move(name), std::move(build) });
     }
-    CSAlertsManager& Queue() { return *CSAlertsManager::instance(); }
+    CSAlertsManager& Queue() { return *CSAlertsManager::Instance(); }
 
     FakeBank* bank = nullptr;
     FakeAds ads;

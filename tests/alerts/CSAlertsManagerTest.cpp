@@ -14,7 +14,7 @@ public:
     {
     }
     void Show() override { _log.push_back(_name); }
-    void Close() { CSAlertsManager::instance()->Remove(this); }
+    void Close() { CSAlertsManager::Instance()->Remove(this); }
 
 private:
     std::vector<std::string>& _log;
@@ -29,7 +29,7 @@ protected:
         World().CreateObject("Alerts").AddComponent<CSAlertsManager>();
     }
     FakeAlert& Make(std::string name) { return World().CreateObject(name).AddComponent<FakeAlert>(shown, name); }
-    CSAlertsManager& Queue() { return *CSAlertsManager::instance(); }
+    CSAlertsManager& Queue() { return *CSAlertsManager::Instance(); }
 
     std::vector<std::string> shown;
 };

@@ -136,10 +136,10 @@ TEST_F(AutoSpinFreeGamesTest, FreeGamesPayTheirMultipliedTotalOnceThroughTheRewa
     EXPECT_EQ(Reels()->spinsCount, 6);
     EXPECT_EQ(Sent("freespins_start").size(), 1u);
 
-    auto* window = dynamic_cast<CSAlertRewardAnim*>(CSAlertsManager::instance()->Head());
+    auto* window = dynamic_cast<CSAlertRewardAnim*>(CSAlertsManager::Instance()->Head());
     ASSERT_NE(window, nullptr);
     EXPECT_DOUBLE_EQ(window->reward(), 300);
-    EXPECT_EQ(CSAlertsManager::instance()->Count(), 1u);
+    EXPECT_EQ(CSAlertsManager::Instance()->Count(), 1u);
     Step(1);
     window->OnCollect();
     window->OnCollect();

@@ -26,18 +26,12 @@ class SlotScreenFixture : public testing_support::FrameFixture {
 protected:
     void SetUp() override
     {
-        CSTime::SetVirtualNow(DateTime::FromParts(2026, 6, 1, 12, 0, 0));
         FrameFixture::SetUp();
+        CSTime::SetVirtualNow(DateTime::FromParts(2026, 6, 1, 12, 0, 0));
         auto loaded = LoadGameContent(app::ContentDirectory());
         ASSERT_TRUE(loaded.IsOk()) << loaded.GetError().message;
         content = std::make_shared<GameContent>(std::move(loaded).Value());
         RegisterScenes();
-    }
-
-    void TearDown() override
-    {
-        FrameFixture::TearDown();
-        CSTime::UseDeviceClock();
     }
 
     void RegisterScenes()

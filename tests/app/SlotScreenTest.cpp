@@ -29,7 +29,7 @@ protected:
     double LineBet() const { return Panel().totalBet() / static_cast<double>(machine->lines.size()); }
     bool WindowOpen(std::string const& name) const
     {
-        auto* head = dynamic_cast<engine::Component*>(CSAlertsManager::instance()->Head());
+        auto* head = dynamic_cast<engine::Component*>(CSAlertsManager::Instance()->Head());
         return head && head->Owner().Name() == name;
     }
 
@@ -109,7 +109,7 @@ TEST_F(SlotScreenTest, LeadingWildsTakeTheNextSymbolsTypeAndTheRunPaysItsLength)
     Reels()->FindPayLines();
     double const sum = CSFindMatchManager::WinAmountForPaylines(lines, LineBet());
     if (Reels()->IsBigWin(sum)) {
-        auto* window = dynamic_cast<CSBigWinAlert*>(CSAlertsManager::instance()->Head());
+        auto* window = dynamic_cast<CSBigWinAlert*>(CSAlertsManager::Instance()->Head());
         ASSERT_NE(window, nullptr);
         EXPECT_NEAR(window->winInfo.WinAmount, sum, 1e-3);
         EXPECT_DOUBLE_EQ(Panel().win(), 0);
@@ -170,7 +170,7 @@ TEST_F(SlotScreenTest, BigWinIsPaidOnceByItsWindowAndNotHeldByThePanel)
     ASSERT_TRUE(Reels()->IsBigWin(win));
     EXPECT_DOUBLE_EQ(Panel().win(), 0);
     ASSERT_TRUE(WindowOpen("BigWinWindow"));
-    auto* window = dynamic_cast<CSBigWinAlert*>(CSAlertsManager::instance()->Head());
+    auto* window = dynamic_cast<CSBigWinAlert*>(CSAlertsManager::Instance()->Head());
     Step(1.0);
     window->OnCollect();
     window->OnCollect(); // a second quick press pays nothing more
@@ -221,10 +221,10 @@ TEST_F(SlotScreenTest, TwoLevelsInOneAdditionRaiseTheLevelTwiceAndOpenOneRewardW
     EXPECT_NEAR(Settings().xp(), 10, 1e-6);
     Step(1.2); // the bar shows both level-ups, then the window opens
     ASSERT_TRUE(WindowOpen("LevelUpWindow"));
-    auto* window = dynamic_cast<CSLevelUpAlert*>(CSAlertsManager::instance()->Head());
+    auto* window = dynamic_cast<CSLevelUpAlert*>(CSAlertsManager::Instance()->Head());
     EXPECT_EQ(window->Level(), 3);
     EXPECT_DOUBLE_EQ(window->reward(), 2700);
-    EXPECT_EQ(CSAlertsManager::instance()->Count(), 1u);
+    EXPECT_EQ(CSAlertsManager::Instance()->Count(), 1u);
 }
 
 TEST_F(SlotScreenTest, LevelUpRewardIsPaidOnCollect)
@@ -235,13 +235,13 @@ TEST_F(SlotScreenTest, LevelUpRewardIsPaidOnCollect)
     double const before = Settings().coins();
     xp.AddValue(xp.MaxForLevel(1), nullptr);
     Step(1.2);
-    auto* window = dynamic_cast<CSLevelUpAlert*>(CSAlertsManager::instance()->Head());
+    auto* window = dynamic_cast<CSLevelUpAlert*>(CSAlertsManager::Instance()->Head());
     ASSERT_NE(window, nullptr);
     Step(1.0);
     window->OnCollect();
     Step(1.5);
     EXPECT_DOUBLE_EQ(Settings().coins(), before + 1200);
-    EXPECT_EQ(CSAlertsManager::instance()->Count(), 0u);
+    EXPECT_EQ(CSAlertsManager::Instance()->Count(), 0u);
 }
 
 TEST_F(SlotScreenTest, GainDoubledByTheDoubleCoinsBonusShowsAndStaysDoubled)
@@ -277,7 +277,7 @@ TEST_F(SlotScreenTest, GambleBeforeTheCardGameExistsKeepsTheHeldWin)
     gamblePanel->OnGambleButton();
     StepFrames(2);
     ASSERT_TRUE(WindowOpen("Gamble"));
-    auto* window = dynamic_cast<CSAlert*>(CSAlertsManager::instance()->Head());
+    auto* window = dynamic_cast<CSAlert*>(CSAlertsManager::Instance()->Head());
     ASSERT_NE(window, nullptr);
     window->OnCollect();
     Step(1.5);

@@ -26,7 +26,7 @@ protected:
         EXPECT_TRUE(scenes::SetBonusStartAlert(*Reels(), window));
         return window;
     }
-    engine::Component* QueueHead() const { return dynamic_cast<engine::Component*>(CSAlertsManager::instance()->Head()); }
+    engine::Component* QueueHead() const { return dynamic_cast<engine::Component*>(CSAlertsManager::Instance()->Head()); }
 };
 
 } // namespace

@@ -25,7 +25,7 @@ protected:
     template<typename Window>
     Window* Head() const
     {
-        return dynamic_cast<Window*>(CSAlertsManager::instance()->Head());
+        return dynamic_cast<Window*>(CSAlertsManager::Instance()->Head());
     }
     CSPaylineRenderer* Renderer() const { return Reels()->Owner().GetComponentInChildren<CSPaylineRenderer>(); }
 };
@@ -88,7 +88,7 @@ TEST_F(WindowsOnScreenTest, TheLevelRewardDoubledByTheAdvertisementIsPaidOnce)
     Tap("Windows/LevelUpWindow/BoardHolder/Board/Layout/Collect");
     Step(1);
     EXPECT_DOUBLE_EQ(Settings().coins(), before + 2400);
-    EXPECT_EQ(CSAlertsManager::instance()->Count(), 0u);
+    EXPECT_EQ(CSAlertsManager::Instance()->Count(), 0u);
 }
 
 // The gamble's result window pays the coins won as a bonus-game reward and clears the win the
@@ -109,5 +109,5 @@ TEST_F(WindowsOnScreenTest, TheGambleResultClearsTheHeldWinAndPaysItsCoinsOnce)
     Step(0.5);
     EXPECT_DOUBLE_EQ(Panel().win(), 0);
     EXPECT_DOUBLE_EQ(Settings().coins(), before + 1000);
-    EXPECT_EQ(CSAlertsManager::instance()->Count(), 0u);
+    EXPECT_EQ(CSAlertsManager::Instance()->Count(), 0u);
 }

@@ -102,7 +102,7 @@ protected:
         StepFrames(2);
     }
 
-    CSAlertsManager& Queue() const { return *CSAlertsManager::instance(); }
+    CSAlertsManager& Queue() const { return *CSAlertsManager::Instance(); }
     CSAlert* ShownWindow() const { return dynamic_cast<CSAlert*>(Queue().Head()); }
     double Paid() const { return bank->bank(); }
 

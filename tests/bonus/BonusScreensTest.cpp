@@ -30,7 +30,7 @@ std::vector<std::vector<CSSymbolType>> ThreeOf(CSSymbolType special)
 
 class BonusScreensTest : public SlotScreenFixture {
 protected:
-    IAlert* Head() const { return CSAlertsManager::instance()->Head(); }
+    IAlert* Head() const { return CSAlertsManager::Instance()->Head(); }
     template<typename Window>
     Window* Shown() const
     {

@@ -31,13 +31,24 @@ protected:
     {
         FrameFixture::SetUp();
         CSTime::SetVirtualNow(Local(2024, 4, 10, 12));
+        ListenToQuests();
+    }
+    void ListenToQuests()
+    {
         _quests = CSQuestManager::OnQuestChanged().Subscribe(
             [this](const CSQuestManager::QuestChangeData& e) { questEvents.emplace_back(e.Type, e.Amount); });
+    }
+    // A restart of the game: a new world on the same data directory, at the same time of day.
+    void Restart()
+    {
+        auto const now = CSTime::Now();
+        RestartWorld();
+        CSTime::SetVirtualNow(now);
+        ListenToQuests();
     }
     void TearDown() override
     {
         _quests.Reset();
-        CSTime::UseDeviceClock();
         FrameFixture::TearDown();
     }
 
@@ -104,7 +115,7 @@ TEST_F(CSGameSettingsTest, ARestartReloadsTheRecordAndALaterCopyDestroysItself)
     first.SetLevel(9);
     first.SetVolume(0.25f);
 
-    RestartWorld();
+    Restart();
     CSTime::Advance(TimeSpan::FromHours(1));
     CSGameSettings& again = Start();
     EXPECT_EQ(again.coins(), 4321);
@@ -261,7 +272,7 @@ TEST_F(CSGameSettingsTest, SpinCountMarksASyncPointEveryThirtySpins)
     s.SendPartialData();
     EXPECT_EQ(s.lastSendDataOnSpin, 45);
 
-    RestartWorld();
+    Restart();
     EXPECT_EQ(Start().lastSendDataOnSpin, 45); // the loaded count
 }
 
@@ -311,7 +322,7 @@ TEST_F(CSGameSettingsTest, DaysInARowFollowCalendarDays)
 TEST_F(CSGameSettingsTest, TheStartUpdatesTheStreakAndTheNextSaveWritesIt)
 {
     Start();
-    RestartWorld();
+    Restart();
     CSTime::Advance(TimeSpan::FromDays(1));
     CSGameSettings& s = Start();
     EXPECT_EQ(s.data.daysInRow, 1);

@@ -162,7 +162,7 @@ TEST_F(CSSoundManagerTest, ALaterServiceRemovesItselfAndTheFirstKeepsPlaying)
     auto& second = copy.AddComponent<CSSoundManager>();
     second.sounds = { { "move", false, 1, {} } };
     StepFrames(2);
-    EXPECT_EQ(CSSoundManager::instance(), sound);
+    EXPECT_EQ(CSSoundManager::Instance(), sound);
     EXPECT_EQ(World().Find("AnotherScenesServices"), nullptr);
     sound->Tap();
     EXPECT_EQ(Plays("move"), 1u);

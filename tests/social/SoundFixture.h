@@ -20,8 +20,8 @@ class SoundFixture : public testing_support::FrameFixture {
 protected:
     void SetUp() override
     {
-        CSTime::SetVirtualNow(DateTime::FromParts(2026, 6, 1, 12, 0, 0));
         FrameFixture::SetUp();
+        CSTime::SetVirtualNow(DateTime::FromParts(2026, 6, 1, 12, 0, 0));
         std::ofstream(DataDir() / "manifest.json") << R"({"sounds": {
             "move": { "file": "move.wav", "seconds": 0.1 },
             "spin_start": { "file": "spin_start.wav", "seconds": 0.4 },
@@ -30,12 +30,6 @@ protected:
             "music/lobby": { "file": "lobby.ogg", "seconds": 30, "music": true },
             "music/egypt": { "file": "egypt.ogg", "seconds": 30, "music": true } }})";
         StartServices();
-    }
-
-    void TearDown() override
-    {
-        FrameFixture::TearDown();
-        CSTime::UseDeviceClock();
     }
 
     // The start of a run: the record loads, the sound service makes its sources.
@@ -57,9 +51,12 @@ protected:
         Audio().ClearCalls();
     }
 
+    // A restart of the game: a new world, the same data directory and the same time of day.
     void Restart()
     {
+        auto const now = CSTime::Now();
         RestartWorld();
+        CSTime::SetVirtualNow(now);
         StartServices();
     }
 

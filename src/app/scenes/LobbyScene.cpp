@@ -185,7 +185,7 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
     // Escape closes what is open, else asks whether to quit.
     ui::RouteBackKey(windows, nullptr);
 
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->PlayMusic("music/lobby");
 }
 

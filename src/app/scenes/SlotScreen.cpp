@@ -359,7 +359,7 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     });
 
     std::string const music = "music/" + artGroup;
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->PlayMusic(music);
 }
 

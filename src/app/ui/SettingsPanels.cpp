@@ -219,7 +219,7 @@ SettingsParts BuildSettings(engine::GameObject& topBar, Place place, bool isLobb
     SetLayerDeep(menu.Owner(), CSMenuToggle::kMenuPanelLayer);
     SetLayerDeep(buttonObject, CSMenuToggle::kMenuPanelLayer);
 
-    if (auto* exit = ExitManager::instance()) {
+    if (auto* exit = ExitManager::Instance()) {
         engine::Handle<CSSettingsPanel> panel(&large);
         exit->AddBackTarget(
             large.Owner(), [panel] { return panel && panel->active(); },
@@ -284,7 +284,7 @@ ExitManager& BuildExitDialog(engine::World& world)
 
 void RouteBackKey(engine::GameObject& windows, std::function<void()> back)
 {
-    auto* exit = ExitManager::instance();
+    auto* exit = ExitManager::Instance();
     if (!exit)
         return;
     engine::Handle<engine::GameObject> layer(&windows);

@@ -4,8 +4,6 @@
 #include "engine/render/SpriteLibrary.h"
 
 #include <algorithm>
-#include <mutex>
-#include <set>
 
 namespace engine {
 
@@ -25,9 +23,8 @@ std::optional<AudioClip> AudioSystem::Clip(std::string_view name) const
 {
     if (auto const* info = _library.Sound(name))
         return AudioClip { std::string(name), info->file, info->seconds, info->music };
-    thread_local std::set<std::string, std::less<>> reported;
-    if (reported.find(name) == reported.end()) {
-        reported.emplace(name);
+    if (_reported.find(name) == _reported.end()) {
+        _reported.emplace(name);
         LOG_WARNING("Sound '", name, "' is not in the asset manifest; playing nothing");
     }
     return std::nullopt;

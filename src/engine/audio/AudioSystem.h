@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,7 @@ private:
     SpriteLibrary const& _library;
     std::shared_ptr<AudioDevice> _device;
     float _masterVolume = 1;
+    mutable std::set<std::string, std::less<>> _reported; // names of missing clips, logged once
 };
 
 } // namespace engine

@@ -11,6 +11,9 @@ namespace {
 std::atomic<LogLevel> g_level { LogLevel::Info };
 std::mutex g_mutex;
 Log::Sink g_defaultSink;
+// Per thread, not per run: lines are written where no world runs (tools, content loading, a
+// simulation thread before and after its world) and each test or simulation thread sends its
+// own lines where it wants them before it makes a world.
 thread_local Log::Sink t_sink;
 
 void WriteToStderr(LogLevel level, std::string_view message)

@@ -1,42 +1,38 @@
 #include "engine/core/Object.h"
 
-#include <vector>
+#include "engine/core/ObjectRegistry.h"
+#include "engine/core/RunState.h"
+
+#include <atomic>
 
 namespace engine {
 
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-
-// One registry per thread: objects never cross threads, and every simulation thread runs a
-// world of its own.
-struct Registry {
-    std::vector<Slot> slots { Slot {} }; // slot 0 is never used
-    std::vector<uint32_t> freeList;
-    size_t live = 0;
-};
-
-Registry& ThreadRegistry()
-{
-    thread_local Registry registry;
-    return registry;
-}
+// Registries take turns at the start of the generations: 65 536 registries are made before
+// two start alike.
+std::atomic<uint32_t> g_nextFirstGeneration { 1 };
 
 } // namespace
 
-Object::Object()
+ObjectRegistry::ObjectRegistry()
+    : firstGeneration(g_nextFirstGeneration.fetch_add(0x10000, std::memory_order_relaxed))
 {
-    auto& registry = ThreadRegistry();
+    if (firstGeneration == 0)
+        firstGeneration = 1;
+}
+
+Object::Object()
+    : _registry(&RunState::Current().Objects())
+{
+    auto& registry = *_registry;
     uint32_t index;
     if (!registry.freeList.empty()) {
         index = registry.freeList.back();
         registry.freeList.pop_back();
     } else {
         index = static_cast<uint32_t>(registry.slots.size());
-        registry.slots.push_back({});
+        registry.slots.push_back({ nullptr, registry.firstGeneration });
     }
     registry.slots[index].object = this;
     _id = { index, registry.slots[index].generation };
@@ -45,7 +41,8 @@ Object::Object()
 
 Object::~Object()
 {
-    auto& registry = ThreadRegistry();
+    // The registry the object joined, whichever run is current now.
+    auto& registry = *_registry;
     auto& slot = registry.slots[_id.index];
     slot.object = nullptr;
     if (++slot.generation == 0)
@@ -58,13 +55,13 @@ Object* Object::Resolve(ObjectId id)
 {
     if (id.IsNone())
         return nullptr;
-    auto& registry = ThreadRegistry();
+    auto const& registry = RunState::Current().Objects();
     if (id.index >= registry.slots.size())
         return nullptr;
     auto const& slot = registry.slots[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-size_t Object::LiveCount() { return ThreadRegistry().live; }
+size_t Object::LiveCount() { return RunState::Current().Objects().live; }
 
 } // namespace engine

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+struct ObjectRegistry;
+
 // Slot index plus generation; 0/0 is "none". A freed slot bumps its generation, so an id
 // kept past its object's death resolves to nothing instead of to whatever reuses the slot.
 struct ObjectId {
@@ -17,7 +19,8 @@ struct ObjectId {
 };
 
 // Base of everything a Handle can name (game objects and components). Registers itself in
-// the calling thread's registry for its whole life. Not copyable: identity is the point.
+// the registry of the run that is current when it is made (its world's), for its whole life;
+// handles resolve in the current run's registry. Not copyable: identity is the point.
 class Object {
 public:
     Object();
@@ -28,10 +31,11 @@ public:
     ObjectId Id() const { return _id; }
 
     static Object* Resolve(ObjectId id);
-    // Live objects in this thread's registry; leaks show up here in tests.
+    // Live objects in the current run's registry; leaks show up here in tests.
     static size_t LiveCount();
 
 private:
+    ObjectRegistry* _registry;
     ObjectId _id;
 };
 

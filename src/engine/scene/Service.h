@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/RunState.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
 
@@ -8,7 +9,8 @@ namespace engine {
 
 // The single-instance rule of the game's services: the first instance wins and survives
 // scene loads; a later copy (every scene may carry one) destroys its object. One instance
-// per thread, since every simulation thread runs a world of its own.
+// per run: the slot lives in the run state of the world that is running, so a new world
+// starts without services and the worlds of other threads never see each other's.
 //
 //     class CSSoundManager : public Component, public Service<CSSoundManager> {
 //         void Awake() override { if (!ClaimInstance(this)) return; ... }
@@ -35,11 +37,10 @@ protected:
     }
 
 private:
-    static Handle<T>& Slot()
-    {
-        thread_local Handle<T> instance;
-        return instance;
-    }
+    struct InstanceSlot {
+        Handle<T> instance;
+    };
+    static Handle<T>& Slot() { return RunState::Current().Get<InstanceSlot>().instance; }
 };
 
 } // namespace engine

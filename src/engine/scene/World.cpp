@@ -20,7 +20,15 @@
 namespace engine {
 
 namespace {
+// The world whose frame runs on this thread. Per thread, not per run: it is what finds the
+// run, and every simulation thread runs a world of its own at the same time.
 thread_local World* t_current = nullptr;
+} // namespace
+
+void World::MakeCurrent(World* world)
+{
+    t_current = world;
+    RunState::MakeCurrent(world ? &world->_state : nullptr);
 }
 
 World::World(WorldConfig config)
@@ -38,13 +46,13 @@ World::World(WorldConfig config)
     , _textMeasurer(std::make_shared<ApproximateTextMeasurer>())
 {
     _previousCurrent = t_current;
-    t_current = this;
+    MakeCurrent(this);
 }
 
 World::~World()
 {
     World* const outer = t_current;
-    t_current = this;
+    MakeCurrent(this);
     // Screens go first: their OnDestroy may still cancel tweens and timers.
     _scenes->DestroyScene(std::move(_scenes->_active));
     if (_scenes->_async && _scenes->_async->_built)
@@ -52,7 +60,8 @@ World::~World()
     _scenes->DestroyScene(std::move(_scenes->_persistent));
     _tweens.reset();
     _scheduler.reset();
-    t_current = outer == this ? _previousCurrent : outer;
+    _scenes.reset();
+    MakeCurrent(outer == this ? _previousCurrent : outer);
 }
 
 World* World::Current() { return t_current; }
@@ -412,7 +421,7 @@ void World::RunUpdates(bool late)
 void World::Step(double unscaledSeconds)
 {
     World* const outer = t_current;
-    t_current = this;
+    MakeCurrent(this);
     _time.Advance(unscaledSeconds);
     _input->DispatchQueued();
     RunStarts();
@@ -424,7 +433,7 @@ void World::Step(double unscaledSeconds)
     FlushDestroyQueue();
     _scenes->ProcessEndOfFrame();
     FlushDestroyQueue();
-    t_current = outer ? outer : this;
+    MakeCurrent(outer ? outer : this);
 }
 
 void World::Render(DrawList& out) { _renderer->Build(out); }

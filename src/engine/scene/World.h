@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "engine/event/Event.h"
 #include "engine/scene/Forward.h"
 #include "engine/scene/Template.h"
@@ -30,8 +31,9 @@ struct WorldConfig {
     std::filesystem::path dataDirectory; // empty: no settings store file
 };
 
-// One running game: its scenes, clock, scheduler, tweens, input, audio and random source.
-// Owns every screen object. Step() runs one frame; the backend calls it and then Render().
+// One running game: its scenes, clock, scheduler, tweens, input, audio and random source,
+// and the run state the game's code keeps beside them (services, probes, channels). Owns
+// every screen object. Step() runs one frame; the backend calls it and then Render().
 // A world belongs to the thread that made it.
 class World {
 public:
@@ -81,6 +83,8 @@ public:
     SpriteLibrary& Sprites() { return *_sprites; }
     SettingsStore& Prefs() { return *_prefs; }
     Random& Rng() { return _random; }
+    // What this run keeps outside its objects; RunState::Current() while this world runs.
+    RunState& State() { return _state; }
     // How labels measure; the backend installs its own (nullptr restores the approximation).
     TextMeasurer const& Measurer() const { return *_textMeasurer; }
     void SetTextMeasurer(std::shared_ptr<TextMeasurer const> measurer);
@@ -114,7 +118,11 @@ private:
     void CollectComponents(GameObject& root, std::vector<Component*>& out) const;
     // Running components that override the hook of that kind (Updates or LateUpdates).
     void CollectUpdating(GameObject& root, uint8_t kind, std::vector<Component*>& out) const;
+    // This world (or outer) becomes the thread's current one, with its run state.
+    static void MakeCurrent(World* world);
 
+    // First, so that it goes last: every object below registers in it.
+    RunState _state;
     WorldConfig _config;
     Time _time;
     Random _random;

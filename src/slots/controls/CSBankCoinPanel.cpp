@@ -81,7 +81,7 @@ float CSBankCoinPanel::AddParticle(engine::GameObject*)
 
 void CSBankCoinPanel::AddWithAnimation(double value, float duration)
 {
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->Play("slot_coins");
     double const from = _bank;
     _bank += value;

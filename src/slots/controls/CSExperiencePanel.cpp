@@ -58,7 +58,7 @@ void CSExperiencePanel::SetLevel(int value)
     if (value == _level)
         return;
     _level = value;
-    if (auto* firebase = FirebaseManager::instance())
+    if (auto* firebase = FirebaseManager::Instance())
         firebase->UpLevelEvent(value);
     if (auto* settings = CSGameSettings::Instance()) {
         settings->SetLevel(value);

@@ -42,7 +42,7 @@ void CSInfo::CanvasStatus(bool on)
         canvas->interactable = on;
     }
     GetWorld().GetTime().timeScale = _active ? 0.0f : 1.0f;
-    if (auto* sound = CSSoundManager::instance()) {
+    if (auto* sound = CSSoundManager::Instance()) {
         if (on)
             sound->Pause("reel_spin");
         else

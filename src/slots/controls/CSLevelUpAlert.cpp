@@ -15,10 +15,10 @@ void CSLevelUpAlert::Appear(int lvl, std::function<void()> callback)
         label->SetText(std::to_string(lvl));
     double const reward = std::round(RewardFor(lvl));
     // The statistics count level rewards against the bonus coins the collect will add.
-    if (auto* stats = CSGameDataAnalytics::instance())
+    if (auto* stats = CSGameDataAnalytics::Instance())
         stats->BonusCoins(-reward);
     AppearWithReward(reward, EarningType::BonusLvl, std::move(callback));
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->Play("levelup");
     if (autoDisappear) {
         engine::Handle<CSLevelUpAlert> self(this);

@@ -2,6 +2,7 @@
 
 #include "content/SceneNavigation.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "online/CSAnalytics.h"
@@ -10,11 +11,13 @@
 #include "slots/controls/CSInfo.h"
 #include "social/CSSoundManager.h"
 
-bool& CSTopPanel::isOfferWithBoxes()
-{
-    thread_local bool value = false;
-    return value;
-}
+namespace {
+struct OfferWithBoxesSlot {
+    bool value = false;
+};
+} // namespace
+
+bool& CSTopPanel::isOfferWithBoxes() { return engine::RunState::Current().Get<OfferWithBoxesSlot>().value; }
 
 void CSTopPanel::OnBuyCoins()
 {
@@ -56,7 +59,7 @@ void CSTopPanel::OnLobby(std::string const& sceneName)
 {
     (void)sceneName;
     navigation::Leave(GetWorld());
-    if (auto* sound = CSSoundManager::instance())
+    if (auto* sound = CSSoundManager::Instance())
         sound->Stop("reel_spin");
 }
 

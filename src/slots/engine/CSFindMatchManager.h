@@ -17,8 +17,6 @@ class CSFindMatchManager final : public engine::Component, public engine::Servic
 public:
     using SymbolAt = std::function<CSSymbol*(CSCell)>;
 
-    static CSFindMatchManager* instance() { return Instance(); }
-
     static PaylineList GetPayLines(const std::vector<CSLine>& lines, const SymbolAt& symbolToCell, bool freeGame);
     static std::shared_ptr<CSScatterPlayLine> CheckScatter(const SymbolAt& symbolToCell);
     static std::shared_ptr<CSBonusPlayLine> CheckBonus(const SymbolAt& symbolToCell);

@@ -104,7 +104,7 @@ engine::TaskId CSReel::Animate(std::function<void()> callback)
         .SetDelay(kStaggerSeconds * static_cast<float>(_column))
         .SetTarget(this)
         .OnComplete([callback = std::move(callback)] {
-            if (auto* sound = CSSoundManager::instance())
+            if (auto* sound = CSSoundManager::Instance())
                 sound->Play("reel_stop");
             if (callback)
                 callback();

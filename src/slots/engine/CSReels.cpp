@@ -34,7 +34,7 @@ bool IsTestGame()
 
 void ReelSound(char const* name, bool play)
 {
-    if (auto* sound = CSSoundManager::instance()) {
+    if (auto* sound = CSSoundManager::Instance()) {
         if (play)
             sound->Play(name);
         else

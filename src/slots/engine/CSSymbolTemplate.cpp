@@ -9,7 +9,7 @@
 
 std::vector<CSSymbolPercent> CSSymbolTemplate::Percents()
 {
-    if (auto* firebase = FirebaseManager::instance(); firebase && firebase->IsWelcomeWildEnabled()) {
+    if (auto* firebase = FirebaseManager::Instance(); firebase && firebase->IsWelcomeWildEnabled()) {
         for (auto& entry : percents)
             if (entry.type == CSSymbolType::SymbolWild) {
                 entry.percent *= welcomeWildMultiplier;

@@ -44,6 +44,11 @@ engine::TaskId AnimateFrames(CSSymbol& symbol, const CSAnimationData& animation,
 
 namespace {
 
+// How many effects this run has started: each one's particles take their own seed from it.
+struct EffectsCounter {
+    uint64_t started = 0;
+};
+
 using engine::Color;
 using engine::ParticleEmitter;
 
@@ -247,8 +252,7 @@ engine::Handle<engine::GameObject> SpawnParticlePreset(
         emitter.playOnAwake = false;
         emitter.sprite = world.Sprites().Get(recipe.sprite);
         // Seeded here, not from the world's source: effects never shift the reels' draws.
-        thread_local uint64_t effects = 0;
-        emitter.seed = 0x9E3779B97F4A7C15ull * ++effects;
+        emitter.seed = 0x9E3779B97F4A7C15ull * ++world.State().Get<EffectsCounter>().started;
         recipe.setup(emitter);
         emitter.duration *= durationFactor;
         emitter.lifetime.min *= durationFactor;
