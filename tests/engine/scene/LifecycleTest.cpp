@@ -120,6 +120,25 @@ TEST_F(LifecycleTest, DestroyRunsAtFrameEndAndHandlesGoStale)
     EXPECT_EQ(handle.Get(), nullptr);
 }
 
+TEST_F(LifecycleTest, ADestroyedComponentIsDisabledAndDestroyedAtFrameEndAndItsObjectStays)
+{
+    auto& object = World().CreateObject("Holder");
+    auto& doomed = object.AddComponent<Recorder>(log, "d");
+    auto& kept = object.AddComponent<Recorder>(log, "k");
+    Handle<Recorder> handle(&doomed);
+    StepFrames(1);
+    log.clear();
+    World().Destroy(&doomed);
+    World().Destroy(&doomed);
+    EXPECT_TRUE(handle); // until the frame ends
+    StepFrames(1);
+    EXPECT_THAT(log, ElementsAre("d.Update", "k.Update", "d.OnDisable", "d.OnDestroy"));
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(object.GetComponent<Recorder>(), &kept);
+    StepFrames(1);
+    EXPECT_THAT(log, ElementsAre("d.Update", "k.Update", "d.OnDisable", "d.OnDestroy", "k.Update"));
+}
+
 TEST_F(LifecycleTest, DestroyWithDelayWaitsForGameTime)
 {
     auto& object = World().CreateObject("Later");

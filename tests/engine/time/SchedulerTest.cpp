@@ -62,6 +62,28 @@ TEST_F(SchedulerTest, DelayedCallFiresOnceOnTimeAndCancelIsIdempotent)
     EXPECT_EQ(fired, 1);
 }
 
+TEST_F(SchedulerTest, AStaleIdNeverReachesTheCallThatReusesItsSlot)
+{
+    auto& timers = World().Timers();
+    int fired = 0;
+    TaskId const ran = timers.After(0.1f, [&] { ++fired; });
+    Step(0.2);
+    ASSERT_EQ(fired, 1);
+    TaskId const cancelled = timers.After(0.1f, [&] { fired += 100; });
+    timers.Cancel(cancelled);
+    TaskId const reused = timers.After(0.1f, [&] { fired += 10; });
+    ASSERT_EQ(reused.index, ran.index);
+    ASSERT_EQ(cancelled.index, ran.index);
+
+    EXPECT_FALSE(timers.IsPending(ran));
+    EXPECT_FALSE(timers.IsPending(cancelled));
+    EXPECT_TRUE(timers.IsPending(reused));
+    timers.Cancel(ran);
+    timers.Cancel(cancelled);
+    Step(0.2);
+    EXPECT_EQ(fired, 11);
+}
+
 TEST_F(SchedulerTest, RepeatingCallCancelledFromInsideItself)
 {
     int ticks = 0;
