@@ -33,7 +33,10 @@ protected:
 
 TEST_F(ThemedBonusEntryTest, SevensFourBonusSymbolsAwardTwelveSpinsCoinsAndMultiplierThree)
 {
-    OpenFixture("CSCSReels");
+    // The award table of the shipped Seven Slots.
+    auto const shipped = LoadMachine(std::filesystem::path(SLOTS_TEST_DATA_DIR) / "machines" / "SevenSlots.json");
+    ASSERT_TRUE(shipped.IsOk()) << shipped.GetError().message;
+    OpenFixture("CSCSReels", "CSBottomPanel", shipped->bonus);
     auto& sevens = Controller<CSCSReels>();
     auto& window = BonusWindow<CSCSWinAlert>();
     window.reels = engine::Handle<CSReels>(&sevens);
@@ -54,7 +57,7 @@ TEST_F(ThemedBonusEntryTest, SevensFourBonusSymbolsAwardTwelveSpinsCoinsAndMulti
     EXPECT_DOUBLE_EQ(Settings().coins(), coins + 2500);
 }
 
-TEST_F(ThemedBonusEntryTest, SevensAwardTableOfTheMachinesBonusObjectReplacesTheDefaultOne)
+TEST_F(ThemedBonusEntryTest, SevensAwardTableComesFromTheMachinesBonusObject)
 {
     OpenFixture("CSCSReels", "CSBottomPanel",
         nlohmann::json::parse(

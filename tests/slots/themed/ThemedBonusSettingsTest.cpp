@@ -31,6 +31,7 @@ Row const kRows[] = {
 TEST(ThemedBonusSettingsTest, EveryControllersTableByTheNumberOfBonusSymbols)
 {
     CSCSReels sevens;
+    sevens.awards = { { { 8, 1000, 2 }, { 12, 2500, 3 }, { 15, 5000, 3 } } };
     for (auto const& row : kRows) {
         SCOPED_TRACE(row.bonusSymbols);
         EXPECT_EQ(CSPirateReels::SettingsForScatter(row.bonusSymbols), row.treasure);
@@ -40,10 +41,11 @@ TEST(ThemedBonusSettingsTest, EveryControllersTableByTheNumberOfBonusSymbols)
     }
 }
 
-TEST(ThemedBonusSettingsTest, SevensAwardsComeFromTheControllersOwnTable)
+TEST(ThemedBonusSettingsTest, SevensAwardsComeOnlyFromTheTableTheContentGives)
 {
     CSCSReels sevens;
+    EXPECT_EQ(sevens.SettingsForScatter(4), CSCSBonusGameSettings {}); // no table of its own
     sevens.awards[1] = { 20, 100, 4 };
     EXPECT_EQ(sevens.SettingsForScatter(4), (CSCSBonusGameSettings { 20, 100, 4 }));
-    EXPECT_EQ(sevens.SettingsForScatter(3), (CSCSBonusGameSettings { 8, 1000, 2 }));
+    EXPECT_EQ(sevens.SettingsForScatter(3), CSCSBonusGameSettings {});
 }

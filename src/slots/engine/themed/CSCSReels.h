@@ -11,8 +11,9 @@ class CSCSWinAlert;
 class CSCSReels : public CSReels {
 public:
     engine::Handle<CSCSWinAlert> alert;
-    // Rows for three, four and five bonus symbols; the content may replace them.
-    ThemedBonusSettings::SevensTable awards = ThemedBonusSettings::kSevens;
+    // Rows for three, four and five bonus symbols, from the machine's bonus object; until the
+    // screen fills them a count awards nothing.
+    ThemedBonusSettings::SevensTable awards {};
 
     CSCSBonusGameSettings SettingsForScatter(int count) const;
     CSCSBonusGameSettings const& settings() const { return _settings; }

@@ -40,11 +40,11 @@ constexpr int32_t GraveCount(int bonusCount)
     return n == 4 || n == 5 ? n : 3;
 }
 
-// The sevens' direct award, one row per count from three to five.
+// The sevens' direct award, one row per count from three to five. The table is content: the
+// machine's "sevens-award" bonus object fills it (data/machines/SevenSlots.json).
 using SevensTable = std::array<CSCSBonusGameSettings, 3>;
-inline constexpr SevensTable kSevens { { { 8, 1000, 2 }, { 12, 2500, 3 }, { 15, 5000, 3 } } };
 
-constexpr CSCSBonusGameSettings Sevens(int bonusCount, const SevensTable& table = kSevens)
+constexpr CSCSBonusGameSettings Sevens(int bonusCount, const SevensTable& table)
 {
     int const n = Capped(bonusCount);
     if (n < 3)
