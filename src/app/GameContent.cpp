@@ -1,6 +1,8 @@
 #include "app/GameContent.h"
 
 #include "engine/core/JsonReader.h"
+#include "engine/ui/ParticlePresets.h"
+#include "engine/ui/TextPresets.h"
 #include "slots/machines/MachineLoader.h"
 #include "social/SoundList.h"
 
@@ -17,6 +19,10 @@ engine::Result<GameContent> LoadGameContent(std::filesystem::path const& directo
         content.machines.push_back(std::make_shared<const MachineDefinition>(std::move(machine)));
     std::stable_sort(
         content.machines.begin(), content.machines.end(), [](auto const& a, auto const& b) { return a->openLevel < b->openLevel; });
+
+    // The label palette and the particle effects every screen draws with.
+    TRY_VOID(engine::TextPresets::LoadFile(directory / "text-presets.json"));
+    TRY_VOID(engine::ParticlePresets::LoadFile(directory / "particles.json"));
 
     auto sounds = LoadSoundList(directory / "sounds" / "list.json");
     if (sounds.IsError())

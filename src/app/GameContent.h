@@ -10,7 +10,8 @@
 #include <vector>
 
 // The designer content the app was started with: machines (in lobby order) and the game-wide
-// settings of data/game.json.
+// settings of data/game.json. Loading it also registers the label palette
+// (data/text-presets.json) and the particle effects (data/particles.json) process-wide.
 struct GameContent {
     std::filesystem::path directory;
     std::vector<std::shared_ptr<const MachineDefinition>> machines;

@@ -1,6 +1,8 @@
 #include "support/FrameFixture.h"
 
 #include "engine/render/SpriteLibrary.h"
+#include "engine/ui/ParticlePresets.h"
+#include "engine/ui/TextPresets.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -10,6 +12,22 @@ namespace testing_support {
 
 namespace {
 std::atomic<int> g_counter { 0 };
+
+// The shipped label palette and particle effects, registered as the game registers them at
+// start-up, for every test program that uses the fixture (and its plain tests too).
+class ShippedLooks : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        std::filesystem::path const data = SLOTS_TEST_DATA_DIR;
+        auto const palette = engine::TextPresets::LoadFile(data / "text-presets.json");
+        ASSERT_TRUE(palette.IsOk()) << palette.GetError().message;
+        auto const particles = engine::ParticlePresets::LoadFile(data / "particles.json");
+        ASSERT_TRUE(particles.IsOk()) << particles.GetError().message;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_shippedLooks = ::testing::AddGlobalTestEnvironment(new ShippedLooks);
 }
 
 void FrameFixture::SetUp()

@@ -1,5 +1,7 @@
 #include "engine/ui/TextPresets.h"
 
+#include "engine/core/JsonReader.h"
+
 #include <map>
 #include <mutex>
 
@@ -9,15 +11,7 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
-    std::map<std::string, TextGradientPreset, std::less<>> presets {
-        { "Gold", { Color::Rgb(0xFFF3A3), Color::Rgb(0xE8940C), Color::Rgb(0x5E3200), 2 } },
-        { "Silver", { Color::Rgb(0xFFFFFF), Color::Rgb(0xA3AEBC), Color::Rgb(0x343C48), 2 } },
-        { "Green", { Color::Rgb(0xD2FF8C), Color::Rgb(0x2EA82B), Color::Rgb(0x0C3D0F), 2 } },
-        { "Red", { Color::Rgb(0xFFB4A2), Color::Rgb(0xD31D1D), Color::Rgb(0x4A0606), 2 } },
-        { "Blue", { Color::Rgb(0xAEE6FF), Color::Rgb(0x1E6BDF), Color::Rgb(0x0A2254), 2 } },
-        { "Purple", { Color::Rgb(0xF2BEFF), Color::Rgb(0x8829D6), Color::Rgb(0x31104D), 2 } },
-        { "White", { Color::Rgb(0xFFFFFF), Color::Rgb(0xE4E4E4), Color::Rgb(0x262626), 1.5f } },
-    };
+    std::map<std::string, TextGradientPreset, std::less<>> presets;
 };
 
 Registry& TheRegistry()
@@ -53,6 +47,32 @@ std::vector<std::string> TextPresets::Names()
     for (auto const& [name, preset] : registry.presets)
         names.push_back(name);
     return names;
+}
+
+Result<std::vector<std::pair<std::string, TextGradientPreset>>> TextPresets::Parse(JsonNode const& root)
+{
+    TRY_VOID(root.ExpectObject({ "presets", "notes" }));
+    JsonNode const list = TRY(root.Member("presets"));
+    std::vector<std::pair<std::string, TextGradientPreset>> presets;
+    for (auto const& [name, entry] : TRY(list.AsMembers())) {
+        TRY_VOID(entry.ExpectObject({ "top", "bottom", "outline", "outlineWidth" }));
+        TextGradientPreset preset;
+        preset.top = TRY(entry.ColorValue("top"));
+        preset.bottom = TRY(entry.ColorValue("bottom"));
+        preset.outline = TRY(entry.ColorValue("outline"));
+        preset.outlineWidth = TRY(entry.Float("outlineWidth", NumberRange::Between(0, 64), preset.outlineWidth));
+        presets.emplace_back(name, preset);
+    }
+    return presets;
+}
+
+Result<void> TextPresets::LoadFile(std::filesystem::path const& file)
+{
+    JsonDocument const document = TRY(JsonDocument::Load(file));
+    auto presets = TRY(Parse(document.Root()));
+    for (auto& [name, preset] : presets)
+        Register(std::move(name), preset);
+    return Ok();
 }
 
 } // namespace engine

@@ -7,10 +7,9 @@
 #include "engine/tween/Tweener.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/ParticlePresets.h"
 #include "slots/engine/CSSymbol.h"
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,192 +48,15 @@ struct EffectsCounter {
     uint64_t started = 0;
 };
 
-using engine::Color;
-using engine::ParticleEmitter;
-
-// One emitter of a preset, set up before the duration factor is applied.
-struct EmitterRecipe {
-    std::string name;
-    std::string sprite;
-    std::function<void(ParticleEmitter&)> setup;
-};
-
-void SparkleBurst(ParticleEmitter& e, Color core, Color edge)
-{
-    e.burstCount = 16;
-    e.rate = 0;
-    e.duration = 0.7f;
-    e.lifetime = { 0.45f, 0.9f };
-    e.speed = { 70, 190 };
-    e.direction = 90;
-    e.spread = 360;
-    e.spawnRadius = 26;
-    e.gravity = { 0, -90 };
-    e.startSize = { 12, 26 };
-    e.endSizeScale = 0.25f;
-    e.startColor = core;
-    e.endColor = edge.WithAlpha(0);
-}
-
-void StarTwinkle(ParticleEmitter& e, int count)
-{
-    e.burstCount = count;
-    e.rate = 0;
-    e.duration = 0.8f;
-    e.lifetime = { 0.6f, 1.0f };
-    e.speed = { 20, 70 };
-    e.spread = 360;
-    e.spawnRadius = 40;
-    e.startSize = { 18, 34 };
-    e.endSizeScale = 0.1f;
-    e.startRotation = { 0, 90 };
-    e.rotationSpeed = { -180, 180 };
-    e.startColor = Color::White();
-    e.endColor = Color::Rgb(0xFFE680, 0);
-}
-
-void CoinPop(ParticleEmitter& e, int count)
-{
-    e.burstCount = count;
-    e.rate = 0;
-    e.duration = 0.8f;
-    e.lifetime = { 0.7f, 1.0f };
-    e.speed = { 160, 280 };
-    e.direction = 90;
-    e.spread = 110;
-    e.spawnRadius = 10;
-    e.gravity = { 0, -520 };
-    e.startSize = { 22, 30 };
-    e.endSizeScale = 0.8f;
-    e.startRotation = { 0, 360 };
-    e.rotationSpeed = { -360, 360 };
-    e.startColor = Color::White();
-    e.endColor = Color::White().WithAlpha(0);
-}
-
-std::map<std::string, std::vector<EmitterRecipe>> const& Presets()
-{
-    static std::map<std::string, std::vector<EmitterRecipe>> const presets {
-        // Egypt: gold dust and a few stars.
-        { "egypt/particle_win",
-            {
-                { "Sparks", "ui/particle_spark", [](ParticleEmitter& e) { SparkleBurst(e, Color::Rgb(0xFFF4C0), Color::Rgb(0xFF9D1A)); } },
-                { "Stars", "ui/particle_star", [](ParticleEmitter& e) { StarTwinkle(e, 5); } },
-            } },
-        // Seven Slots: coins jump out of the cell among white sparks.
-        { "sevenslots/particle_win",
-            {
-                { "Sparks", "ui/particle_spark", [](ParticleEmitter& e) { SparkleBurst(e, Color::White(), Color::Rgb(0xFF4A6A)); } },
-                { "Coins", "ui/particle_coin", [](ParticleEmitter& e) { CoinPop(e, 5); } },
-            } },
-        // Greece: white lightning sparks and stars.
-        { "grece/particle_win",
-            {
-                { "Sparks", "ui/particle_spark", [](ParticleEmitter& e) { SparkleBurst(e, Color::White(), Color::Rgb(0x4FA8FF)); } },
-                { "Stars", "ui/particle_star", [](ParticleEmitter& e) { StarTwinkle(e, 6); } },
-            } },
-        // Space: cyan and magenta sparks with twinkling stars.
-        { "space/particle_win",
-            {
-                { "Sparks", "ui/particle_spark", [](ParticleEmitter& e) { SparkleBurst(e, Color::Rgb(0xB8FFFF), Color::Rgb(0xFF3EE0)); } },
-                { "Stars", "ui/particle_star", [](ParticleEmitter& e) { StarTwinkle(e, 7); } },
-            } },
-        // Zombieland: green ghost-lights drifting up out of the cell.
-        { "zombieland/particle_win",
-            {
-                { "Sparks", "ui/particle_spark",
-                    [](ParticleEmitter& e) {
-                        SparkleBurst(e, Color::Rgb(0xD8FF9A), Color::Rgb(0x2FE05A));
-                        e.gravity = { 0, 60 };
-                        e.speed = { 40, 120 };
-                    } },
-            } },
-        // Windows: bursts of coloured light around the board while it is open.
-        { "ui/fireworks",
-            {
-                { "Bursts", "ui/particle_firework",
-                    [](ParticleEmitter& e) {
-                        e.looping = true;
-                        e.burstCount = 6;
-                        e.rate = 7;
-                        e.duration = 1;
-                        e.lifetime = { 0.8f, 1.4f };
-                        e.speed = { 10, 40 };
-                        e.spread = 360;
-                        e.spawnRadius = 420;
-                        e.startSize = { 60, 140 };
-                        e.endSizeScale = 1.6f;
-                        e.startRotation = { 0, 360 };
-                        e.startColor = Color::Rgb(0xFFE27A);
-                        e.endColor = Color::Rgb(0xFF5AC8, 0);
-                    } },
-                { "Stars", "ui/particle_star",
-                    [](ParticleEmitter& e) {
-                        e.looping = true;
-                        e.burstCount = 10;
-                        e.rate = 14;
-                        e.duration = 1;
-                        e.lifetime = { 0.7f, 1.2f };
-                        e.speed = { 20, 60 };
-                        e.spread = 360;
-                        e.spawnRadius = 380;
-                        e.startSize = { 16, 32 };
-                        e.endSizeScale = 0.1f;
-                        e.rotationSpeed = { -120, 120 };
-                        e.endColor = Color::Rgb(0xFFF0A0, 0);
-                    } },
-            } },
-        // The big win: coins thrown up from below the board, falling back.
-        { "ui/coin_fountain",
-            {
-                { "Coins", "ui/particle_coin",
-                    [](ParticleEmitter& e) {
-                        e.looping = true;
-                        e.burstCount = 12;
-                        e.rate = 26;
-                        e.duration = 1;
-                        e.lifetime = { 1.6f, 2.1f };
-                        e.speed = { 620, 880 };
-                        e.direction = 90;
-                        e.spread = 70;
-                        e.spawnRadius = 60;
-                        e.gravity = { 0, -780 };
-                        e.startSize = { 34, 52 };
-                        e.endSizeScale = 0.9f;
-                        e.startRotation = { 0, 360 };
-                        e.rotationSpeed = { -420, 420 };
-                        e.startColor = Color::White();
-                        e.endColor = Color::White().WithAlpha(0.6f);
-                    } },
-                { "Sparks", "ui/particle_spark",
-                    [](ParticleEmitter& e) {
-                        e.looping = true;
-                        e.rate = 18;
-                        e.duration = 1;
-                        e.lifetime = { 0.8f, 1.3f };
-                        e.speed = { 300, 520 };
-                        e.spread = 80;
-                        e.gravity = { 0, -400 };
-                        e.startSize = { 14, 26 };
-                        e.endSizeScale = 0.2f;
-                        e.startColor = Color::Rgb(0xFFF4C0);
-                        e.endColor = Color::Rgb(0xFF9D1A, 0);
-                    } },
-            } },
-    };
-    return presets;
-}
-
 } // namespace
 
-bool HasParticlePreset(std::string const& preset) { return Presets().contains(preset); }
+bool HasParticlePreset(std::string const& preset) { return engine::ParticlePresets::Find(preset).has_value(); }
 
 engine::Handle<engine::GameObject> SpawnParticlePreset(
     engine::GameObject& parent, std::string const& preset, float durationFactor, engine::Vec2 localPosition)
 {
-    auto const& presets = Presets();
-    auto it = presets.find(preset);
-    if (it == presets.end()) {
+    auto const recipes = engine::ParticlePresets::Find(preset);
+    if (!recipes) {
         LOG_WARNING("No particle preset '", preset, "' (", parent.Path(), ")");
         return {};
     }
@@ -245,15 +67,15 @@ engine::Handle<engine::GameObject> SpawnParticlePreset(
     root.Rect().SetSize({ 0, 0 });
     root.Rect().anchoredPosition = localPosition;
     engine::Handle<engine::GameObject> handle(&root);
-    auto alive = std::make_shared<int>(static_cast<int>(it->second.size()));
-    for (auto const& recipe : it->second) {
+    auto alive = std::make_shared<int>(static_cast<int>(recipes->size()));
+    for (auto const& recipe : *recipes) {
         auto& object = root.CreateChild(recipe.name);
-        auto& emitter = object.AddComponent<ParticleEmitter>();
+        auto& emitter = object.AddComponent<engine::ParticleEmitter>();
         emitter.playOnAwake = false;
         emitter.sprite = world.Sprites().Get(recipe.sprite);
         // Seeded here, not from the world's source: effects never shift the reels' draws.
         emitter.seed = 0x9E3779B97F4A7C15ull * ++world.State().Get<EffectsCounter>().started;
-        recipe.setup(emitter);
+        recipe.tuning.ApplyTo(emitter);
         emitter.duration *= durationFactor;
         emitter.lifetime.min *= durationFactor;
         emitter.lifetime.max *= durationFactor;

@@ -19,7 +19,8 @@ class ParticleEmitter;
 engine::TaskId AnimateFrames(CSSymbol& symbol, const CSAnimationData& animation, float multiplier, bool reverse);
 
 // The particle effects by preset name (the machines' "egypt/particle_win",
-// "sevenslots/particle_win", the windows' "ui/fireworks", "ui/coin_fountain"). A preset is one
+// "sevenslots/particle_win", the windows' "ui/fireworks", "ui/coin_fountain"), as
+// data/particles.json tunes them (engine::ParticlePresets). A preset is one
 // object holding one emitter per kind of particle. Every emitter's duration and both ends of
 // its particles' lifetime are multiplied by durationFactor.
 bool HasParticlePreset(std::string const& preset);

@@ -1,5 +1,6 @@
 #include "slots/sim/SimulateCommand.h"
 
+#include "engine/ui/TextPresets.h"
 #include "slots/machines/MachineLoader.h"
 #include "slots/sim/ExactFigures.h"
 #include "slots/sim/MathSimulator.h"
@@ -293,6 +294,11 @@ int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
     auto machine = LoadMachine(file);
     if (machine.IsError()) {
         err << "simulate: " << machine.GetError().message << "\n";
+        return 1;
+    }
+    // The bonus tables name label looks of the palette.
+    if (auto palette = engine::TextPresets::LoadFile(dataDir / "text-presets.json"); palette.IsError()) {
+        err << "simulate: " << palette.GetError().message << "\n";
         return 1;
     }
 

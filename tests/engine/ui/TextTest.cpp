@@ -95,7 +95,7 @@ TEST_F(TextTest, UnknownPresetIsLoggedAndLeavesTheStyle)
     EXPECT_EQ(label.style.bottom, Color::Rgb(0x336699));
 }
 
-TEST_F(TextTest, BuiltInPresetsEachHaveAGradientAndAVisibleOutline)
+TEST_F(TextTest, ShippedPresetsEachHaveAGradientAndAVisibleOutline)
 {
     for (char const* name : { "Gold", "Silver", "Green", "Red", "Blue", "Purple", "White" }) {
         SCOPED_TRACE(name);
