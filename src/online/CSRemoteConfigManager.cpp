@@ -1,5 +1,7 @@
 #include "online/CSRemoteConfigManager.h"
 
+#include "engine/core/JsonReader.h"
+#include "engine/core/Log.h"
 #include "online/FirebaseManager.h"
 
 #include <nlohmann/json.hpp>
@@ -26,20 +28,24 @@ std::optional<std::vector<CSSymbolPercent>> CSRemoteConfigManager::Parse(std::st
 {
     if (text.empty())
         return std::nullopt;
-    try {
+    auto const read = [&text]() -> engine::Result<std::vector<CSSymbolPercent>> {
+        nlohmann::json const json = TRY(engine::ParseJson(text, "remote configuration"));
+        engine::JsonNode const root(json, "remote configuration");
         std::vector<CSSymbolPercent> list;
-        for (auto const& item : nlohmann::json::parse(text)) {
-            int const type = item.at("type").get<int>();
-            if (!IsValidSymbolType(type))
-                return std::nullopt;
-            list.push_back({ item.at("percent").get<float>(), static_cast<CSSymbolType>(type) });
+        // The machine loader's weight limit: a weight near the float range would swallow the rest.
+        for (engine::JsonNode const& item : TRY(root.AsArray(1))) {
+            int const type = TRY(item.Integer("type", 0, kSymbolTypeCount - 1));
+            float const percent = TRY(item.Float("percent", engine::NumberRange::Between(0, 1'000'000)));
+            list.push_back({ percent, static_cast<CSSymbolType>(type) });
         }
-        if (list.empty())
-            return std::nullopt;
         return list;
-    } catch (...) {
+    };
+    auto list = read();
+    if (list.IsError()) {
+        LOG_WARNING(list.GetError().message, "; the machine's own weights are kept");
         return std::nullopt;
     }
+    return std::move(list).Value();
 }
 
 } // namespace RemoteConfig

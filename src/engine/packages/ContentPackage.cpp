@@ -1,8 +1,11 @@
 #include "engine/packages/ContentPackage.h"
 
+#include "engine/core/JsonReader.h"
+
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 namespace engine {
 
@@ -40,18 +43,19 @@ Result<std::shared_ptr<ContentPackage>> ContentPackage::Open(std::filesystem::pa
     package->_fileSize = size;
     package->_dataStart = 12 + indexLength;
     uint64_t const dataSize = size - package->_dataStart;
-    try {
-        auto const index = nlohmann::json::parse(indexText);
-        for (auto const& scene : index.at("scenes"))
-            package->_scenes.push_back(scene.get<std::string>());
-        for (auto const& [assetName, entry] : index.at("assets").items()) {
-            Asset asset { entry.at("type").get<std::string>(), entry.at("offset").get<uint64_t>(), entry.at("size").get<uint64_t>() };
-            if (asset.offset > dataSize || asset.size > dataSize - asset.offset)
-                return Error::Make(name + ": asset '" + assetName + "' lies outside the file");
-            package->_assets[assetName] = asset;
-        }
-    } catch (const std::exception& e) {
-        return Error::Make(name + ": damaged index: " + e.what());
+    // Messages read "<package>: damaged index: assets.x.size: expected a whole number".
+    JsonDocument const document = TRY(JsonDocument::Parse(indexText, name + ": damaged index"));
+    JsonNode const index = document.Root();
+    for (JsonNode const& scene : TRY(index.Array("scenes")))
+        package->_scenes.push_back(TRY(scene.AsString(EmptyText::Allow)));
+    JsonNode const assets = TRY(index.Member("assets"));
+    auto const anySize = std::numeric_limits<int64_t>::max();
+    for (auto const& [assetName, entry] : TRY(assets.AsMembers())) {
+        Asset asset { TRY(entry.String("type", EmptyText::Allow)), TRY(entry.Integer<uint64_t>("offset", 0, anySize)),
+            TRY(entry.Integer<uint64_t>("size", 0, anySize)) };
+        if (asset.offset > dataSize || asset.size > dataSize - asset.offset)
+            return Error::Make(name + ": asset '" + assetName + "' lies outside the file");
+        package->_assets[assetName] = asset;
     }
     return package;
 }
@@ -95,11 +99,7 @@ Result<std::string> ContentPackage::LoadText(std::string const& name) const
 Result<nlohmann::json> ContentPackage::LoadJson(std::string const& name) const
 {
     auto text = TRY(LoadText(name));
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const std::exception& e) {
-        return Error::Make(_file.string() + ": asset '" + name + "' is not valid JSON: " + e.what());
-    }
+    return ParseJson(text, _file.string() + ": asset '" + name + "'");
 }
 
 void PackageWriter::AddAsset(std::string name, std::string type, std::vector<uint8_t> bytes)

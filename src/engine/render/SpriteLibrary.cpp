@@ -1,48 +1,53 @@
 #include "engine/render/SpriteLibrary.h"
 
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <map>
+#include <vector>
 
 namespace engine {
 
 Result<void> SpriteLibrary::LoadManifest(std::filesystem::path const& dir)
 {
-    auto const path = dir / "manifest.json";
-    std::ifstream in(path);
-    if (!in)
-        return Error::Make("cannot open " + path.string());
-    nlohmann::json json;
-    try {
-        in >> json;
-    } catch (const std::exception& e) {
-        return Error::Make(path.string() + ": " + e.what());
-    }
-    _dir = dir;
-    try {
-        // Locals, not temporaries: items() must not outlive what it walks.
-        auto const sprites = json.value("sprites", nlohmann::json::object());
-        auto const sounds = json.value("sounds", nlohmann::json::object());
-        auto const fonts = json.value("fonts", nlohmann::json::object());
-        for (auto const& [name, entry] : sprites.items()) {
-            Sprite sprite;
-            sprite.name = name;
-            sprite.file = (dir / entry.at("file").get<std::string>()).string();
-            sprite.size = { entry.at("width").get<float>(), entry.at("height").get<float>() };
-            if (entry.contains("border"))
-                for (int i = 0; i < 4; ++i)
-                    sprite.border[i] = entry["border"].at(static_cast<size_t>(i)).get<float>();
-            Add(std::move(sprite));
+    JsonDocument const document = TRY(JsonDocument::Load(dir / "manifest.json"));
+    JsonNode const root = document.Root();
+    TRY_VOID(root.ExpectObject());
+    // Read whole before anything is kept: a damaged manifest leaves the library as it was.
+    std::vector<Sprite> sprites;
+    std::map<std::string, SoundInfo, std::less<>> sounds;
+    std::map<std::string, std::string, std::less<>> fonts;
+    auto const section = [&root](std::string_view key) -> Result<std::vector<std::pair<std::string, JsonNode>>> {
+        if (auto const value = root.Find(key))
+            return value->AsMembers();
+        return std::vector<std::pair<std::string, JsonNode>> {};
+    };
+    auto const size = NumberRange::Between(0, 1'000'000);
+    for (auto const& [name, entry] : TRY(section("sprites"))) {
+        Sprite sprite;
+        sprite.name = name;
+        sprite.file = (dir / TRY(entry.String("file"))).string();
+        sprite.size = { TRY(entry.Float("width", size)), TRY(entry.Float("height", size)) };
+        if (entry.Has("border")) {
+            auto const border = TRY(entry.Array("border", 4, 4));
+            for (size_t i = 0; i < 4; ++i)
+                sprite.border[i] = TRY(border[i].AsFloat(size));
         }
-        for (auto const& [name, entry] : sounds.items())
-            _sounds[name] = { (dir / entry.at("file").get<std::string>()).string(), entry.value("seconds", 0.0f),
-                entry.value("music", false) };
-        for (auto const& [name, entry] : fonts.items())
-            _fonts[name] = entry.at("file").get<std::string>();
-    } catch (const std::exception& e) {
-        return Error::Make(path.string() + ": " + e.what());
+        sprites.push_back(std::move(sprite));
     }
+    for (auto const& [name, entry] : TRY(section("sounds")))
+        sounds[name] = { (dir / TRY(entry.String("file"))).string(), TRY(entry.Float("seconds", NumberRange::AtLeast(0), 0.0f)),
+            TRY(entry.Bool("music", false)) };
+    for (auto const& [name, entry] : TRY(section("fonts")))
+        fonts[name] = TRY(entry.String("file"));
+
+    _dir = dir;
+    for (auto& sprite : sprites)
+        Add(std::move(sprite));
+    for (auto& [name, sound] : sounds)
+        _sounds[name] = std::move(sound);
+    for (auto& [name, file] : fonts)
+        _fonts[name] = std::move(file);
     return Ok();
 }
 
