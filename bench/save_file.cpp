@@ -2,7 +2,7 @@
 // Targets: serialise a busy record in memory within 20 us, load it within 30 us; the full
 // save (serialise, write, rename) is reported with and without the flush to disk. The parse of
 // the stream alone shows how a load divides between the stream and the record.
-#include "player/EarningType.h"
+#include "shared/EarningType.h"
 #include "player/GameDataSerializer.h"
 #include "player/SaveFile.h"
 #include "player/nrbf/NrbfGraph.h"

@@ -2,7 +2,7 @@
 // Run a Release build: build-rel/bench/bench_slot_math
 #include "slots/engine/SpinEvaluator.h"
 #include "slots/machines/MachineLoader.h"
-#include "slots/sim/MathSimulator.h"
+#include "sim/MathSimulator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "alerts/CSAlert.h"
 #include "engine/scene/Ref.h"
-#include "player/EarningType.h"
+#include "shared/EarningType.h"
 #include "slots/controls/ICoinBank.h"
 #include "slots/engine/SlotWindows.h"
 

@@ -34,10 +34,10 @@
 #include "slots/engine/CSReels.h"
 #include "slots/engine/CSSymbol.h"
 #include "slots/engine/PaylineAdditionalOptions.h"
-#include "slots/sim/MachineFeatures.h"
-#include "slots/sim/MathSimulator.h"
-#include "slots/sim/SimulationReport.h"
-#include "timers/CSTime.h"
+#include "sim/MachineFeatures.h"
+#include "sim/MathSimulator.h"
+#include "sim/SimulationReport.h"
+#include "shared/CSTime.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "slots/sim/SimulationResult.h"
+#include "sim/SimulationResult.h"
 
 #include <cstdint>
 #include <functional>

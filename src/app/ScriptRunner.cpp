@@ -8,7 +8,7 @@
 #include "engine/scene/World.h"
 #include "slots/engine/CSReel.h"
 #include "slots/engine/CSReels.h"
-#include "slots/engine/CSSymbolType.h"
+#include "shared/CSSymbolType.h"
 
 #include <fstream>
 #include <iostream>

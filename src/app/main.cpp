@@ -4,7 +4,7 @@
 #include "app/Game.h"
 #include "player/CSGameSettings.h"
 #include "player/SaveTool.h"
-#include "slots/sim/SimulateCommand.h"
+#include "sim/SimulateCommand.h"
 
 #include <algorithm>
 #include <iostream>

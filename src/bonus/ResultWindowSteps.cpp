@@ -1,6 +1,6 @@
 #include "bonus/ResultWindowSteps.h"
 
-#include "player/EarningType.h"
+#include "shared/EarningType.h"
 #include "slots/controls/CSBottomPanel.h"
 #include "slots/controls/ICoinBank.h"
 #include "slots/engine/CSFreeGamePanel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/CSLoadingState.h"
-#include "content/LoadSceneName.h"
+#include "shared/LoadSceneName.h"
 #include "engine/scene/Forward.h"
 
 #include <optional>

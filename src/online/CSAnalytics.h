@@ -1,9 +1,9 @@
 #pragma once
 
-#include "content/LoadSceneName.h"
+#include "shared/LoadSceneName.h"
 #include "online/CSAutoSpinsInterruptionSource.h"
 #include "online/CSStoreOpenSource.h"
-#include "player/EarningType.h"
+#include "shared/EarningType.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/LoadSceneName.h"
+#include "shared/LoadSceneName.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "content/LoadSceneName.h"
+#include "shared/LoadSceneName.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Service.h"
-#include "slots/engine/CSSymbolPercent.h"
+#include "shared/CSSymbolPercent.h"
 
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 #include "player/GameDataAnalytics.h"
 #include "player/ProductPurchaseCountSaveData.h"
 #include "player/SaveDataWithId.h"
-#include "timers/CSTime.h"
-#include "timers/DateTime.h"
+#include "shared/CSTime.h"
+#include "shared/DateTime.h"
 
 #include <cstdint>
 #include <map>

@@ -5,7 +5,7 @@
 #include "engine/scene/World.h"
 #include "player/GameDataSerializer.h"
 #include "quests/CSQuestManager.h"
-#include "timers/CSTime.h"
+#include "shared/CSTime.h"
 
 #include <cmath>
 #include <filesystem>

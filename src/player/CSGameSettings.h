@@ -4,7 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Service.h"
 #include "player/CSGameData.h"
-#include "player/EarningType.h"
+#include "shared/EarningType.h"
 #include "player/ProductsPurchaseCounter.h"
 #include "player/SaveFile.h"
 #include "player/SubscriptionInfo.h"

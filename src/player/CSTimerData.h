@@ -1,7 +1,7 @@
 #pragma once
 
-#include "timers/DateTime.h"
-#include "timers/TimeSpan.h"
+#include "shared/DateTime.h"
+#include "shared/TimeSpan.h"
 
 #include <string>
 

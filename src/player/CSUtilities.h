@@ -3,7 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/time/TaskId.h"
-#include "timers/CSTimeProperty.h"
+#include "shared/CSTimeProperty.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quests/QuestTier.h"
-#include "timers/DateTime.h"
+#include "shared/QuestTier.h"
+#include "shared/DateTime.h"
 
 #include <string>
 #include <utility>

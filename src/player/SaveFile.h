@@ -2,7 +2,7 @@
 
 #include "engine/core/Result.h"
 #include "player/CSGameData.h"
-#include "timers/DateTime.h"
+#include "shared/DateTime.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "engine/core/RunState.h"
 #include "engine/event/Event.h"
-#include "quests/QuestType.h"
+#include "shared/QuestType.h"
 
 // NOTE: the slot engine and scene loading own these enumerations; they must stay scoped enums
 // with the default underlying type so this declaration matches them.

@@ -1,7 +1,7 @@
 #include "app/FullSimulation.h"
 #include "app/AppPaths.h"
 #include "app/GameContent.h"
-#include "slots/sim/MathSimulator.h"
+#include "sim/MathSimulator.h"
 
 #include <gtest/gtest.h>
 

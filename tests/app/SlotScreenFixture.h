@@ -15,7 +15,7 @@
 #include "slots/engine/CSReels.h"
 #include "slots/engine/CSSymbol.h"
 #include "support/FrameFixture.h"
-#include "timers/CSTime.h"
+#include "shared/CSTime.h"
 
 #include <memory>
 #include <vector>

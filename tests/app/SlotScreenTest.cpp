@@ -5,7 +5,7 @@
 #include "alerts/CSBigWinAlert.h"
 #include "engine/ui/Text.h"
 #include "slots/controls/CSGambleBottomPanels.h"
-#include "slots/controls/CSLevelUpAlert.h"
+#include "alerts/CSLevelUpAlert.h"
 #include "slots/engine/CSFindMatchManager.h"
 #include "slots/engine/CSFreeGamePanel.h"
 #include "slots/machines/MachineDefinition.h"

@@ -8,10 +8,10 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
-#include "slots/engine/themed/CSCSFreeGameInterface.h"
-#include "slots/engine/themed/CSCSReels.h"
-#include "slots/engine/themed/CSLFReels.h"
-#include "slots/engine/themed/CSZLReel.h"
+#include "themed/CSCSFreeGameInterface.h"
+#include "themed/CSCSReels.h"
+#include "themed/CSLFReels.h"
+#include "themed/CSZLReel.h"
 
 // What a themed machine's bonus symbols open, and how the free games that follow are fed.
 namespace {

@@ -4,12 +4,12 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Image.h"
 #include "slots/engine/CSReel.h"
-#include "slots/engine/themed/CSPirateReel.h"
-#include "slots/engine/themed/CSPirateReels.h"
-#include "slots/engine/themed/CSRomeReels.h"
-#include "slots/engine/themed/CSSpaceReels.h"
-#include "slots/engine/themed/CSSpaceReelsAimation.h"
-#include "slots/engine/themed/CSSpaceSymbol.h"
+#include "themed/CSPirateReel.h"
+#include "themed/CSPirateReels.h"
+#include "themed/CSRomeReels.h"
+#include "themed/CSSpaceReels.h"
+#include "themed/CSSpaceReelsAimation.h"
+#include "themed/CSSpaceSymbol.h"
 
 #include <set>
 #include <string>

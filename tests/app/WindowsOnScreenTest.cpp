@@ -7,7 +7,7 @@
 #include "app/ui/Windows.h"
 #include "engine/ui/Polyline.h"
 #include "engine/ui/Text.h"
-#include "slots/controls/CSLevelUpAlert.h"
+#include "alerts/CSLevelUpAlert.h"
 #include "slots/engine/CSPaylineRenderer.h"
 #include "slots/engine/CSReelsAnimation.h"
 

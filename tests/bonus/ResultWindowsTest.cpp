@@ -7,7 +7,7 @@
 #include "bonus/CSLFBSWinAlert.h"
 #include "bonus/CSSpaceBonusGameResult.h"
 #include "engine/ui/Text.h"
-#include "slots/engine/themed/CSCSReels.h"
+#include "themed/CSCSReels.h"
 
 using nlohmann::json;
 

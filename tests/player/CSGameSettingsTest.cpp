@@ -7,7 +7,7 @@
 #include "player/GameDataSerializer.h"
 #include "player/SaveFile.h"
 #include "quests/CSQuestManager.h"
-#include "timers/CSTime.h"
+#include "shared/CSTime.h"
 
 #include <gtest/gtest.h>
 

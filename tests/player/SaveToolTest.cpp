@@ -4,7 +4,7 @@
 #include "player/GameDataSerializer.h"
 #include "player/SaveFile.h"
 #include "player/SaveTool.h"
-#include "timers/CSTime.h"
+#include "shared/CSTime.h"
 
 #include <gtest/gtest.h>
 

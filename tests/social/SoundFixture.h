@@ -9,7 +9,7 @@
 #include "player/CSGameSettings.h"
 #include "social/CSSoundManager.h"
 #include "support/FrameFixture.h"
-#include "timers/CSTime.h"
+#include "shared/CSTime.h"
 
 #include <fstream>
 #include <string>

@@ -34,7 +34,7 @@
 #include "engine/ui/Toggle.h"
 #include "slots/controls/ICoinBank.h"
 #include "slots/engine/CSReels.h"
-#include "slots/engine/themed/CSCSReels.h"
+#include "themed/CSCSReels.h"
 #include "slots/machines/MachineDefinition.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "player/CSUtilities.h"
 #include "slots/controls/CSGambleBottomPanels.h"
-#include "slots/controls/CSLevelUpAlert.h"
+#include "alerts/CSLevelUpAlert.h"
 #include "slots/controls/CSTopPanel.h"
 #include "slots/engine/CSGlowAnimation.h"
 #include "slots/engine/SymbolFrames.h"

@@ -3,7 +3,7 @@
 #include "engine/event/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/time/TaskId.h"
-#include "player/EarningType.h"
+#include "shared/EarningType.h"
 #include "slots/controls/ICoinBank.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/EarningType.h"
+#include "shared/EarningType.h"
 
 // The balance display as windows and rewards see it: the one way coins enter or leave.
 class ICoinBank {

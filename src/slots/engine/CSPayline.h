@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "slots/engine/CSSymbolType.h"
+#include "shared/CSSymbolType.h"
 #include "slots/engine/IPaylineRun.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "engine/time/TaskId.h"
 #include "slots/engine/CS2DBoolArray.h"
 #include "slots/engine/CSReelRandom.h"
-#include "slots/engine/CSSymbolType.h"
+#include "shared/CSSymbolType.h"
 
 #include <functional>
 #include <memory>

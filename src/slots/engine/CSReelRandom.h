@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "slots/engine/CS2DBoolArray.h"
-#include "slots/engine/CSSymbolPercent.h"
+#include "shared/CSSymbolPercent.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/LoadSceneName.h"
+#include "shared/LoadSceneName.h"
 #include "engine/core/Math.h"
 #include "engine/event/Event.h"
 #include "engine/scene/Component.h"
@@ -10,7 +10,7 @@
 #include "online/CSAutoSpinsInterruptionSource.h"
 #include "slots/engine/CSLine.h"
 #include "slots/engine/CSPayline.h"
-#include "slots/engine/CSSymbolType.h"
+#include "shared/CSSymbolType.h"
 #include "slots/engine/IReelsAnimation.h"
 #include "slots/engine/SlotWindows.h"
 

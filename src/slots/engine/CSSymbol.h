@@ -6,7 +6,7 @@
 #include "engine/time/TaskId.h"
 #include "slots/engine/CSCell.h"
 #include "slots/engine/CSSymbolData.h"
-#include "slots/engine/CSSymbolType.h"
+#include "shared/CSSymbolType.h"
 
 #include <array>
 #include <map>

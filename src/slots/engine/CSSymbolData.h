@@ -2,7 +2,7 @@
 
 #include "slots/engine/CSAnimationData.h"
 #include "slots/engine/CSRule.h"
-#include "slots/engine/CSSymbolType.h"
+#include "shared/CSSymbolType.h"
 
 #include <string>
 

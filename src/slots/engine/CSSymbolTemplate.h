@@ -1,9 +1,9 @@
 #pragma once
 
-#include "content/LoadSceneName.h"
+#include "shared/LoadSceneName.h"
 #include "engine/scene/Template.h"
 #include "slots/engine/CSSymbolData.h"
-#include "slots/engine/CSSymbolPercent.h"
+#include "shared/CSSymbolPercent.h"
 
 #include <functional>
 #include <memory>

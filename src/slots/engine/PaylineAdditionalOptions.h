@@ -1,6 +1,6 @@
 #pragma once
 
-#include "slots/engine/CSSymbolType.h"
+#include "shared/CSSymbolType.h"
 #include "slots/engine/Forward.h"
 
 #include <span>

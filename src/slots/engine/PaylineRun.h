@@ -1,7 +1,7 @@
 #pragma once
 
 #include "slots/engine/CSRule.h"
-#include "slots/engine/CSSymbolType.h"
+#include "shared/CSSymbolType.h"
 
 #include <span>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/EarningType.h"
+#include "shared/EarningType.h"
 #include "slots/engine/BigWinInfo.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "slots/engine/CSCell.h"
-#include "slots/engine/CSSymbolType.h"
+#include "shared/CSSymbolType.h"
 
 #include <array>
 

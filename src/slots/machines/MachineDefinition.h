@@ -5,7 +5,7 @@
 #include "slots/engine/CSLine.h"
 #include "slots/engine/CSReelRandom.h"
 #include "slots/engine/CSSymbolData.h"
-#include "slots/engine/CSSymbolPercent.h"
+#include "shared/CSSymbolPercent.h"
 #include "slots/engine/SpinEvaluator.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "slots/TestDataDir.h"
 #include "slots/machines/MachineLoader.h"
-#include "slots/sim/MachineFeatures.h"
+#include "sim/MachineFeatures.h"
 
 #include <gtest/gtest.h>
 
