@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "player/GameDataRanges.h"
 #include "player/GameDataSerializer.h"
 #include "quests/CSQuestManager.h"
 #include "shared/CSTime.h"
@@ -34,7 +35,8 @@ void CSGameSettings::Awake()
     if (!ClaimInstance(this))
         return;
     Load();
-    data.appOpenCount += 1;
+    if (data.appOpenCount < std::numeric_limits<int32_t>::max())
+        data.appOpenCount += 1;
     Save();
     UpdateDaysInRow(); // written by the next save
 }
@@ -45,13 +47,16 @@ void CSGameSettings::SetCoins(double value)
 {
     double const current = data.coins_double;
     double const delta = value - current;
-    CalculateCashback(static_cast<float>(delta));
     double balance = value;
-    if (delta > 0) {
-        CSQuestManager::QuestChanged(CSQuestManager::QuestChangeData(QuestType::Money, delta));
-        if (data.isX2BonusActive)
-            balance = current + 2 * delta;
+    if (delta > 0 && data.isX2BonusActive)
+        balance = current + 2 * delta;
+    if (!GameDataRanges::IsPlayableBalance(balance)) {
+        LOG_ERROR("A balance of ", balance, " is refused; the balance stays ", current);
+        return;
     }
+    CalculateCashback(static_cast<float>(delta));
+    if (delta > 0)
+        CSQuestManager::QuestChanged(CSQuestManager::QuestChangeData(QuestType::Money, delta));
     data.coins_double = balance;
     Save();
 }
@@ -223,6 +228,10 @@ std::optional<CSGameData> CSGameSettings::ReadSavedRecord()
 
 void CSGameSettings::Save()
 {
+    if (auto const playable = GameDataRanges::CheckPlayable(data); playable.IsError()) {
+        LOG_ERROR("Save refused, the last save is kept: ", playable.GetError().message);
+        return;
+    }
     GameDataSerializer::Serialize(data, _buffer);
     auto const written = SaveFile::WriteAtomically(FilePath(), _buffer, _flush);
     if (written.IsError())
@@ -237,6 +246,8 @@ void CSGameSettings::Load()
         auto record = SaveFile::Load(path);
         if (record.IsOk()) {
             data = std::move(record).Value();
+            for (auto const& note : GameDataRanges::Range(data))
+                LOG_WARNING("The save holds a value out of range, played in range: ", note);
             GetWorld().Audio().SetMasterVolume(data.volume);
         } else {
             auto const kept = SaveFile::KeepUnreadable(path, CSTime::UtcNow());

@@ -334,7 +334,7 @@ Result<std::vector<ProductPurchaseCountSaveData>> ReadProducts(const Json& v, co
         TRY(ObjectAt(v[i], itemPath));
         ProductPurchaseCountSaveData product;
         Members m(v[i], itemPath);
-        TRY_VOID(Field(m, "ProductID", product.ProductID, ReadString));
+        TRY_VOID(Field(m, "ProductID", product.ProductID, ReadNullableString));
         TRY_VOID(Field(m, "PurchaseCount", product.PurchaseCount, ReadInteger<int32_t>));
         TRY_VOID(m.Finish());
         list.push_back(std::move(product));
@@ -535,7 +535,7 @@ OrderedJson GameDataJson::ToJson(const CSGameData& d)
         coins[key] = total;
     OrderedJson products = OrderedJson::array();
     for (auto const& p : d.productsPurchaseCount)
-        products.push_back(OrderedJson { { "ProductID", p.ProductID }, { "PurchaseCount", p.PurchaseCount } });
+        products.push_back(OrderedJson { { "ProductID", Text(p.ProductID) }, { "PurchaseCount", p.PurchaseCount } });
     OrderedJson flags = OrderedJson::object();
     for (auto const& [key, flag] : d.IsOfferUsed.data)
         flags[key] = flag;

@@ -113,13 +113,15 @@ DateTime AsDate(uint64_t bits)
 }
 
 // One member of a game class, read the same way from every object of that class: a primitive
-// stored through `store`, or a text into `text`.
+// stored through `store`, or a text into `text` (null read as empty) or `nullableText` (null
+// kept as none).
 template<typename Record>
 struct FieldBinding {
     std::string_view name;
     PrimitiveType primitive; // None for a text
     void (*store)(Record&, uint64_t bits) = nullptr;
     std::string Record::*text = nullptr;
+    std::optional<std::string> Record::*nullableText = nullptr;
 };
 
 constexpr FieldBinding<GameDataAnalytics> kAnalyticsFields[] = {
@@ -142,7 +144,7 @@ constexpr FieldBinding<CSTimerData> kTimerFields[] = {
 };
 
 constexpr FieldBinding<ProductPurchaseCountSaveData> kProductFields[] = {
-    { "ProductID", PrimitiveType::None, nullptr, &ProductPurchaseCountSaveData::ProductID },
+    { "ProductID", PrimitiveType::None, nullptr, nullptr, &ProductPurchaseCountSaveData::ProductID },
     { "PurchaseCount", PrimitiveType::Int32, [](ProductPurchaseCountSaveData& r, uint64_t b) { r.PurchaseCount = AsInt32(b); } },
 };
 
@@ -286,7 +288,10 @@ private:
             FieldBinding<Record> const& binding = bindings[f];
             if (binding.primitive == PrimitiveType::None) {
                 auto const text = TRY(Text(v, path, binding.name));
-                out.*binding.text = std::string(text ? *text : std::string_view {});
+                if (binding.nullableText)
+                    out.*binding.nullableText = text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
+                else
+                    out.*binding.text = std::string(text ? *text : std::string_view {});
                 continue;
             }
             if (!plan.declared[f] && (v.kind != Value::Kind::Primitive || v.primitive != binding.primitive))

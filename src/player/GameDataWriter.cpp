@@ -446,7 +446,7 @@ private:
         case Kind::Product: {
             auto const& product = *static_cast<const ProductPurchaseCountSaveData*>(p.item);
             _w.Class(kProduct, p.id);
-            String(product.ProductID);
+            NullableString(product.ProductID);
             _w.Int32(product.PurchaseCount);
             break;
         }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,5 +23,6 @@ public:
     std::function<void()> OnDataChanged;
 
 private:
-    std::vector<std::pair<std::string, int32_t>> _counts;
+    // A saved entry without an id (null) is kept as it is and written back; no purchase has it.
+    std::vector<std::pair<std::optional<std::string>, int32_t>> _counts;
 };

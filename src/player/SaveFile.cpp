@@ -1,8 +1,10 @@
 #include "player/SaveFile.h"
 
 #include "engine/core/RunState.h"
+#include "player/GameDataRanges.h"
 #include "player/GameDataSerializer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,16 +30,6 @@ std::string DirectoryOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// The directory entry of a rename is only durable once the directory itself is flushed.
-void FlushDirectory(const std::string& dir)
-{
-    int const fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 } // namespace
@@ -72,22 +64,108 @@ bool SaveFile::IsMemoryBacked(const std::string& directory)
     return memory;
 }
 
+namespace {
+
+// The directory of a save, held open so that every step names its files relative to it: the
+// names beside the save (the temporary, the kept copies) then work whatever the length of the
+// directory's path.
+class Directory {
+public:
+    explicit Directory(const std::string& path)
+        : _path(path)
+    {
+        _fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (_fd < 0 && errno == EACCES) {
+            _fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            _flushable = false;
+        }
+    }
+    ~Directory()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    bool IsOpen() const { return _fd >= 0; }
+    int Fd() const { return _fd; }
+    // The directory entry of a rename is only durable once the directory itself is flushed.
+    void Flush() const
+    {
+        if (_fd >= 0 && _flushable)
+            ::fsync(_fd);
+    }
+
+private:
+    std::string _path;
+    int _fd = -1;
+    bool _flushable = true;
+};
+
+std::string NameOf(const std::string& path)
+{
+    size_t const slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Another name in the directory of `path`, written the way `path` is.
+std::string Beside(const std::string& path, const std::string& name)
+{
+    size_t const slash = path.rfind('/');
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
+
+// Opens the temporary beside the save: its usual name, unless something that is not a file
+// (a directory, a link, a pipe) holds that name; then a name of its own that nothing holds.
+int OpenTemporary(const Directory& dir, const std::string& preferred, std::string& name)
+{
+    name = preferred;
+    int fd = ::openat(dir.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd >= 0) {
+        struct stat info { };
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+            return fd;
+        ::close(fd);
+        fd = -1;
+    } else if (errno != EISDIR && errno != ELOOP && errno != ENXIO && errno != ETXTBSY) {
+        return -1;
+    }
+    // A few tries at a name nobody holds; a clash means another writer took it just now.
+    for (unsigned attempt = 0; attempt < 16; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "-%d-%u", static_cast<int>(::getpid()), attempt);
+        name = preferred + suffix;
+        fd = ::openat(dir.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
 engine::Result<void> SaveFile::WriteAtomically(const std::string& path, std::string_view bytes, FlushToDisk flush)
 {
-    std::string const temporary = TemporaryPath(path);
     std::string const directory = DirectoryOf(path);
+    std::string const name = NameOf(path);
     // Nothing on a memory-backed filesystem outlives the machine, so flushing it buys nothing;
     // the rename still keeps every save whole.
     if (flush == FlushToDisk::Yes && IsMemoryBacked(directory))
         flush = FlushToDisk::No;
-    int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Directory const dir(directory);
+    if (!dir.IsOpen())
+        return SystemError("cannot create", TemporaryPath(path));
+    std::string temporaryName;
+    int const fd = OpenTemporary(dir, TemporaryPath(name), temporaryName);
+    std::string const temporary = Beside(path, temporaryName);
     if (fd < 0)
-        return SystemError("cannot create", temporary);
+        return SystemError("cannot create", TemporaryPath(path));
 
     auto fail = [&](std::string_view what) {
         engine::Error error = SystemError(what, temporary);
         ::close(fd);
-        ::unlink(temporary.c_str());
+        ::unlinkat(dir.Fd(), temporaryName.c_str(), 0);
         return error;
     };
 
@@ -105,35 +183,50 @@ engine::Result<void> SaveFile::WriteAtomically(const std::string& path, std::str
         return fail("cannot flush");
     if (::close(fd) != 0) {
         engine::Error error = SystemError("cannot close", temporary);
-        ::unlink(temporary.c_str());
+        ::unlinkat(dir.Fd(), temporaryName.c_str(), 0);
         return error;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::renameat(dir.Fd(), temporaryName.c_str(), dir.Fd(), name.c_str()) != 0) {
         engine::Error error = SystemError("cannot rename the new save over", path);
-        ::unlink(temporary.c_str());
+        ::unlinkat(dir.Fd(), temporaryName.c_str(), 0);
         return error;
     }
     if (flush == FlushToDisk::Yes)
-        FlushDirectory(directory);
+        dir.Flush();
     return {};
 }
 
-engine::Result<std::string> SaveFile::ReadAll(const std::string& path)
+engine::Result<std::string> SaveFile::ReadAll(const std::string& path, size_t maxBytes)
 {
     int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return SystemError("cannot open", path);
+    return ReadOpen(fd, path, maxBytes);
+}
+
+engine::Result<std::string> SaveFile::ReadOpen(int fd, const std::string& path, size_t maxBytes)
+{
     // A regular file is read straight into a buffer of its size and one byte more: a read that
     // comes back short at that size has met the end, and no further read is needed. Anything
     // else (a pipe, a file that grew meanwhile) is read on until a read returns nothing.
     struct stat info { };
     bool const regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     size_t const expected = regular ? static_cast<size_t>(info.st_size) : 0;
-    std::string bytes(expected + (regular ? 1 : 16384), '\0');
+    if (regular && expected > maxBytes) {
+        ::close(fd);
+        return engine::Error::Make(
+            path + " holds " + std::to_string(expected) + " bytes, more than the " + std::to_string(maxBytes) + " it may have");
+    }
+    std::string bytes(std::min(expected, maxBytes) + (regular ? 1 : std::min<size_t>(16384, maxBytes + 1)), '\0');
     size_t have = 0;
     for (;;) {
-        if (have == bytes.size())
-            bytes.resize(2 * bytes.size());
+        if (have == bytes.size()) {
+            if (have > maxBytes) {
+                ::close(fd);
+                return engine::Error::Make(path + " holds more than the " + std::to_string(maxBytes) + " bytes it may have");
+            }
+            bytes.resize(std::min(2 * bytes.size(), maxBytes + 1));
+        }
         size_t const wanted = bytes.size() - have;
         ssize_t const n = ::read(fd, bytes.data() + have, wanted);
         if (n < 0) {
@@ -150,13 +243,51 @@ engine::Result<std::string> SaveFile::ReadAll(const std::string& path)
             break;
     }
     ::close(fd);
+    if (have > maxBytes)
+        return engine::Error::Make(path + " holds more than the " + std::to_string(maxBytes) + " bytes it may have");
     bytes.resize(have);
     return bytes;
 }
 
-engine::Result<CSGameData> SaveFile::Load(const std::string& path)
+engine::Result<std::string> SaveFile::ReadSave(const std::string& path)
 {
-    auto bytes = ReadAll(path);
+    // Not blocking: a pipe in the save's place must not wait for a writer that never comes.
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return SystemError("cannot open", path);
+    struct stat info { };
+    if (::fstat(fd, &info) != 0) {
+        engine::Error error = SystemError("cannot read", path);
+        ::close(fd);
+        return error;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return engine::Error::Make(path + " is not a regular file but " + FileKind(info.st_mode));
+    }
+    int const flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return ReadOpen(fd, path, kMaxSaveBytes);
+}
+
+std::string SaveFile::FileKind(unsigned mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFREG: return "a file";
+    case S_IFDIR: return "a directory";
+    case S_IFIFO: return "a pipe";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a link";
+    default: return "of an unknown kind";
+    }
+}
+
+engine::Result<CSGameData> SaveFile::Read(const std::string& path)
+{
+    auto bytes = ReadSave(path);
     if (bytes.IsError())
         return bytes.GetError();
     auto record = GameDataSerializer::Deserialize(bytes.Value());
@@ -165,8 +296,19 @@ engine::Result<CSGameData> SaveFile::Load(const std::string& path)
     return record;
 }
 
+engine::Result<CSGameData> SaveFile::Load(const std::string& path)
+{
+    auto record = Read(path);
+    if (record.IsError())
+        return record;
+    if (auto const playable = GameDataRanges::CheckPlayable(record.Value()); playable.IsError())
+        return engine::Error::Make(path + ": " + playable.GetError().message);
+    return record;
+}
+
 engine::Result<void> SaveFile::Store(const std::string& path, const CSGameData& data, FlushToDisk flush)
 {
+    TRY_VOID(GameDataRanges::CheckPlayable(data));
     return WriteAtomically(path, GameDataSerializer::Serialize(data), flush);
 }
 
@@ -176,11 +318,33 @@ engine::Result<std::string> SaveFile::KeepUnreadable(const std::string& path, Da
     auto const date = utcNow.Date();
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", date.year, date.month, date.day, utcNow.Hour(), utcNow.Minute(),
         utcNow.Second());
-    std::string const base = path + ".unreadable-" + stamp;
+    std::string const directory = DirectoryOf(path);
+    std::string const name = NameOf(path);
+    std::string const base = name + ".unreadable-" + stamp;
+    Directory const dir(directory);
+    if (!dir.IsOpen())
+        return SystemError("cannot move the unreadable save aside to", Beside(path, base));
     std::string kept = base;
-    for (int n = 2; std::filesystem::exists(kept) && n < 1000; ++n)
+    for (int n = 2;; ++n) {
+        // Never over an earlier kept copy: the name is taken only when nothing holds it.
+        int const moved = ::renameat2(dir.Fd(), name.c_str(), dir.Fd(), kept.c_str(), RENAME_NOREPLACE);
+        if (moved == 0)
+            break;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A filesystem that cannot refuse to replace: look first.
+            struct stat info { };
+            if (::fstatat(dir.Fd(), kept.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+                if (::renameat(dir.Fd(), name.c_str(), dir.Fd(), kept.c_str()) == 0)
+                    break;
+                return SystemError("cannot move the unreadable save aside to", Beside(path, kept));
+            }
+        } else if (errno != EEXIST) {
+            return SystemError("cannot move the unreadable save aside to", Beside(path, kept));
+        }
+        if (n >= 1000)
+            return engine::Error::Make("cannot move the unreadable save aside: every name up to " + Beside(path, kept) + " is taken");
         kept = base + "-" + std::to_string(n);
-    if (::rename(path.c_str(), kept.c_str()) != 0)
-        return SystemError("cannot move the unreadable save aside to", kept);
-    return kept;
+    }
+    dir.Flush();
+    return Beside(path, kept);
 }

@@ -1,6 +1,7 @@
 #include "player/SaveTool.h"
 
 #include "player/GameDataJson.h"
+#include "player/GameDataRanges.h"
 #include "player/SaveFile.h"
 
 #include <iostream>
@@ -9,9 +10,13 @@ namespace {
 
 constexpr const char* kUsage = "usage: slots save show [FILE] | save import JSON OUT | save check [FILE]\n";
 
+// A JSON form of a save is a few times the save's size.
+constexpr size_t kMaxJsonBytes = 8 * SaveFile::kMaxSaveBytes;
+
 int Show(const std::string& path, std::ostream& out, std::ostream& err)
 {
-    auto record = SaveFile::Load(path);
+    // As it is, also when the game could not play it: support wants to see what is there.
+    auto record = SaveFile::Read(path);
     if (record.IsError()) {
         err << "slots save show: " << record.GetError().message << "\n";
         return 1;
@@ -22,7 +27,7 @@ int Show(const std::string& path, std::ostream& out, std::ostream& err)
 
 int Import(const std::string& jsonPath, const std::string& outPath, std::ostream& out, std::ostream& err)
 {
-    auto text = SaveFile::ReadAll(jsonPath);
+    auto text = SaveFile::ReadAll(jsonPath, kMaxJsonBytes);
     if (text.IsError()) {
         err << "slots save import: " << text.GetError().message << "\n";
         return 1;
@@ -51,6 +56,14 @@ int Check(const std::string& path, std::ostream& out, std::ostream& err)
     auto record = SaveFile::Load(path);
     if (record.IsError()) {
         err << "slots save check: " << record.GetError().message << "\n";
+        return 1;
+    }
+    CSGameData ranged = record.Value();
+    auto const notes = GameDataRanges::Range(ranged);
+    if (!notes.empty()) {
+        err << "slots save check: " << path << ": values out of range (the game plays them in range):\n";
+        for (auto const& note : notes)
+            err << "  " << note << "\n";
         return 1;
     }
     out << path << ": a sound save\n";

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/World.h"
 #include "player/CSGameSettings.h"
+#include "player/GameDataRanges.h"
 #include "player/GameDataSerializer.h"
 #include "player/SaveFile.h"
 #include "quests/CSQuestManager.h"
@@ -11,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <sys/resource.h>
 
 namespace {
 
@@ -24,6 +27,31 @@ DateTime Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return DateTime::FromParts(y, mo, d, h, mi, s, DateTimeKind::Local);
 }
+
+// Files of this process may not grow past `bytes` while it lives, as on a full disk: a write
+// beyond fails (EFBIG) instead of raising a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &_before);
+        _handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &_before);
+        std::signal(SIGXFSZ, _handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit _before {};
+    void (*_handler)(int) = SIG_DFL;
+};
 
 class CSGameSettingsTest : public testing_support::FrameFixture {
 protected:
@@ -216,6 +244,18 @@ TEST_F(CSGameSettingsTest, WritesReachTheFile)
     EXPECT_EQ(saved.productsPurchaseCount[0], (ProductPurchaseCountSaveData { "coins_pack_2", 2 }));
     EXPECT_EQ(s.ProductsPurchaseCounter().Item("coins_pack_2"), 2);
     EXPECT_EQ(s.ProductsPurchaseCounter().Item("never_bought"), 0);
+}
+
+TEST_F(CSGameSettingsTest, APurchaseKeepsASavedProductWithoutAnId)
+{
+    CSGameData record;
+    record.productsPurchaseCount = { { std::nullopt, 4 }, { "", 2 } };
+    ASSERT_TRUE(SaveFile::Store(SavePath().string(), record).IsOk());
+    CSGameSettings& s = Start();
+    EXPECT_EQ(s.ProductsPurchaseCounter().Item(""), 2);
+    s.ProductsPurchaseCounter().Purchased("coins_pack_1");
+    std::vector<ProductPurchaseCountSaveData> const expected { { std::nullopt, 4 }, { "", 2 }, { "coins_pack_1", 1 } };
+    EXPECT_EQ(OnDisk().productsPurchaseCount, expected);
 }
 
 TEST_F(CSGameSettingsTest, GainsFeedTheQuestsThePiggyBankAndTheDoubleCoinsBonus)
@@ -467,15 +507,92 @@ TEST_F(CSGameSettingsTest, ASaveWhoseRootIsNotTheRecordIsKeptAsideToo)
 TEST_F(CSGameSettingsTest, AFailedWriteKeepsTheChangeForTheNextSave)
 {
     CSGameSettings& s = Start();
-    fs::create_directory(SaveFile::TemporaryPath(SavePath().string())); // the temporary cannot be made
-    s.SetCoins(777);
+    {
+        FileSizeLimit const full(16); // as a full disk: no save fits
+        s.SetCoins(777);
+    }
     EXPECT_EQ(s.coins(), 777);
     EXPECT_TRUE(LogContains("Save failed, the change is kept in memory"));
     EXPECT_EQ(OnDisk().coins_double, 100000); // the old save is whole
 
-    fs::remove(SaveFile::TemporaryPath(SavePath().string()));
     s.SetXp(5);
     EXPECT_EQ(OnDisk().coins_double, 777);
+}
+
+TEST_F(CSGameSettingsTest, ADirectoryInTheTemporarysPlaceDoesNotStopSaves)
+{
+    CSGameSettings& s = Start();
+    fs::create_directory(SaveFile::TemporaryPath(SavePath().string()));
+    s.SetCoins(777);
+    EXPECT_FALSE(LogContains("Save failed"));
+    EXPECT_EQ(OnDisk().coins_double, 777);
+    s.SetXp(5);
+    EXPECT_EQ(OnDisk().xp_double, 5);
+}
+
+struct RangeCase {
+    const char* name;
+    std::function<void(CSGameData&)> damage;
+    std::function<bool(const CSGameSettings&)> inRange;
+    const char* logged;
+};
+
+// A save may hold what no play makes: counters at the 32-bit limits (the next start or spin
+// would overflow them), an experience no run of level-ups could use up. The game plays such
+// values in range and logs why.
+TEST_F(CSGameSettingsTest, ValuesOutOfRangeArePlayedInRangeWithTheReasonLogged)
+{
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    const RangeCase cases[] = {
+        { "appOpenCount at the limit", [](CSGameData& d) { d.appOpenCount = kTop; },
+            [](const CSGameSettings& g) { return g.AppOpenCount() == GameDataRanges::kMaxCount + 1; },
+            "CSGameData.appOpenCount: 2147483647 is above 1000000000, set to 1000000000" },
+        { "level at the limit", [](CSGameData& d) { d.level = kTop; },
+            [](const CSGameSettings& g) { return g.level() == GameDataRanges::kMaxLevel; },
+            "CSGameData.level: 2147483647 is above 1000000, set to 1000000" },
+        { "level below one", [](CSGameData& d) { d.level = std::numeric_limits<int32_t>::min(); },
+            [](const CSGameSettings& g) { return g.level() == 1; }, "CSGameData.level: -2147483648 is below 1, set to 1" },
+        { "spinCount at the limit", [](CSGameData& d) { d.spinCount = kTop; },
+            [](const CSGameSettings& g) { return g.spinCount() == GameDataRanges::kMaxCount; },
+            "CSGameData.spinCount: 2147483647 is above 1000000000" },
+        { "experience of 1e300", [](CSGameData& d) { d.xp_double = 1e300; }, [](const CSGameSettings& g) { return g.xp() == 1e6; },
+            "CSGameData.xp_double: 1.0000000000000001e+300 is above 1000000, set to 1000000" },
+        { "experience that is not a number", [](CSGameData& d) { d.xp_double = std::numeric_limits<double>::quiet_NaN(); },
+            [](const CSGameSettings& g) { return g.xp() == 0; }, "CSGameData.xp_double: NaN is not a number, set to 0" },
+        { "a volume of 40", [](CSGameData& d) { d.volume = 40; }, [](const CSGameSettings& g) { return g.volume() == 1; },
+            "CSGameData.volume: 40 is above 1, set to 1" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSGameData record;
+        c.damage(record);
+        ASSERT_TRUE(SaveFile::Store(SavePath().string(), record).IsOk());
+        ClearLog();
+        RestartWorld();
+        CSGameSettings& s = Start();
+        EXPECT_TRUE(c.inRange(s));
+        EXPECT_TRUE(LogContains(std::string("The save holds a value out of range, played in range: ") + c.logged));
+        EXPECT_EQ(OnDisk(), s.data); // and saved so
+    }
+}
+
+// A balance that is not a number is never taken and never saved: the last good save stays.
+TEST_F(CSGameSettingsTest, ABalanceThatIsNotANumberIsRefused)
+{
+    CSGameSettings& s = Start();
+    s.SetCoins(5000);
+    s.SetCoins(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(s.coins(), 5000);
+    EXPECT_TRUE(LogContains("A balance of inf is refused; the balance stays 5000"));
+    s.SetIsX2BonusActive(true);
+    s.SetCoins(std::numeric_limits<double>::max()); // doubled past the largest number
+    EXPECT_EQ(s.coins(), 5000);
+
+    s.data.coins_double = std::numeric_limits<double>::quiet_NaN();
+    s.SetLevel(3);
+    EXPECT_TRUE(LogContains("Save refused, the last save is kept: CSGameData.coins_double: NaN is not a balance"));
+    EXPECT_EQ(OnDisk().coins_double, 5000);
+    EXPECT_EQ(OnDisk().level, 1);
 }
 
 TEST_F(CSGameSettingsTest, AnOldSaveGetsOfferFlagsThatSave)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -105,6 +106,29 @@ TEST_F(SaveToolTest, OddNumbersAndTextsSurviveJson)
     EXPECT_EQ(GameDataSerializer::Serialize(back.Value()), GameDataSerializer::Serialize(d));
 }
 
+// The platform writes a product without an id as null: show, import and the writer keep that
+// null, and an empty id stays empty.
+TEST_F(SaveToolTest, ANullProductIdStaysNullThroughShowImportAndTheWriter)
+{
+    std::string bytes = ReplaceOnce(LoadHexFixture("standard_full.hex"), "\x06" + Int32Bytes(56) + Prefixed("piggy_bank"), "\x0a");
+    bytes = ReplaceOnce(bytes, "\x06" + Int32Bytes(57) + Prefixed("x2_bonus"), "\x06" + Int32Bytes(57) + Prefixed(""));
+    Write("null.dat", bytes);
+    ASSERT_EQ(Run({ "show", Path("null.dat") }), 0) << err.str();
+    auto const json = nlohmann::ordered_json::parse(out.str());
+    auto const& products = json["productsPurchaseCount"];
+    ASSERT_EQ(products.size(), 5u);
+    EXPECT_TRUE(products[3]["ProductID"].is_null()) << products[3];
+    EXPECT_EQ(products[4]["ProductID"], "");
+
+    Write("null.json", out.str());
+    ASSERT_EQ(Run({ "import", Path("null.json"), Path("again.dat") }), 0) << err.str();
+    auto const again = SaveFile::Load(Path("again.dat"));
+    ASSERT_TRUE(again.IsOk()) << again.GetError().message;
+    EXPECT_EQ(again->productsPurchaseCount[3], (ProductPurchaseCountSaveData { std::nullopt, 1 }));
+    EXPECT_EQ(again->productsPurchaseCount[4], (ProductPurchaseCountSaveData { "", 3 }));
+    EXPECT_EQ(again.Value(), SaveFile::Load(Path("null.dat")).Value());
+}
+
 TEST_F(SaveToolTest, CheckTellsASoundSaveFromABadOne)
 {
     ASSERT_TRUE(SaveFile::Store(Path("settings.dat"), CSGameData {}).IsOk());
@@ -120,6 +144,43 @@ TEST_F(SaveToolTest, CheckTellsASoundSaveFromABadOne)
 
     Write("long.dat", good + "left over from an older, longer save");
     EXPECT_EQ(Run({ "check", Path("long.dat") }), 0) << err.str();
+}
+
+// What the game would have to range or refuse is no sound save.
+TEST_F(SaveToolTest, CheckReportsValuesTheGameCannotPlayAsTheyAre)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CSGameData&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "level", [](CSGameData& d) { d.level = std::numeric_limits<int32_t>::max(); }, "CSGameData.level: 2147483647 is above 1000000" },
+        { "spins", [](CSGameData& d) { d.spinCount = std::numeric_limits<int32_t>::max(); }, "CSGameData.spinCount: 2147483647 is above" },
+        { "starts", [](CSGameData& d) { d.appOpenCount = std::numeric_limits<int32_t>::max(); },
+            "CSGameData.appOpenCount: 2147483647 is above" },
+        { "experience", [](CSGameData& d) { d.xp_double = 1e300; }, "CSGameData.xp_double: 1.0000000000000001e+300 is above" },
+        { "balance", [](CSGameData& d) { d.coins_double = std::numeric_limits<double>::infinity(); },
+            "CSGameData.coins_double: Infinity is not a balance" },
+        { "no balance", [](CSGameData& d) { d.coins_double = std::numeric_limits<double>::quiet_NaN(); },
+            "CSGameData.coins_double: NaN is not a balance" },
+    };
+    for (auto const& c : cases) {
+        CSGameData record;
+        c.damage(record);
+        Write("odd.dat", GameDataSerializer::Serialize(record));
+        EXPECT_EQ(Run({ "check", Path("odd.dat") }), 1) << c.name;
+        EXPECT_NE(err.str().find(c.reason), std::string::npos) << c.name << ": " << err.str();
+        EXPECT_EQ(out.str(), "") << c.name;
+    }
+
+    // Show still prints what is there; import refuses to write a balance that is not a number.
+    ASSERT_EQ(Run({ "show", Path("odd.dat") }), 0) << err.str();
+    EXPECT_EQ(nlohmann::json::parse(out.str())["coins_double"], "NaN");
+    Write("odd.json", out.str());
+    EXPECT_EQ(Run({ "import", Path("odd.json"), Path("out.dat") }), 1);
+    EXPECT_NE(err.str().find("CSGameData.coins_double: NaN is not a balance"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(Path("out.dat")));
 }
 
 struct ImportCase {
