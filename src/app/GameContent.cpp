@@ -49,5 +49,22 @@ engine::Result<void> ParseGameSettings(std::string_view text, std::string const&
     content.holdDuration = TRY(autoSpin.Float("holdDuration", NumberRange { 0, 60, true }));
     engine::JsonNode const piggyBank = TRY(root.Member("piggyBank"));
     content.cashbackPercent = TRY(piggyBank.Float("cashbackPercent", NumberRange::Between(0, 100)));
+    if (auto const backups = root.Find("saveBackups")) {
+        TRY_VOID(backups->ExpectObject({ "keep", "everyMinutes" }));
+        content.saveBackupKeep = TRY(backups->Integer("keep", 0, 100, content.saveBackupKeep));
+        content.saveBackupEveryMinutes = TRY(backups->Number("everyMinutes", NumberRange::Between(0, 1e6), content.saveBackupEveryMinutes));
+    }
+    if (auto const notices = root.Find("saveNotices")) {
+        auto& texts = content.saveNotices;
+        TRY_VOID(
+            notices->ExpectObject({ "restoredTitle", "restored", "restoredMissing", "newPlayerTitle", "newPlayer", "heldTitle", "held" }));
+        texts.restoredTitle = TRY(notices->String("restoredTitle", texts.restoredTitle));
+        texts.restored = TRY(notices->String("restored", texts.restored));
+        texts.restoredMissing = TRY(notices->String("restoredMissing", texts.restoredMissing));
+        texts.newPlayerTitle = TRY(notices->String("newPlayerTitle", texts.newPlayerTitle));
+        texts.newPlayer = TRY(notices->String("newPlayer", texts.newPlayer));
+        texts.heldTitle = TRY(notices->String("heldTitle", texts.heldTitle));
+        texts.held = TRY(notices->String("held", texts.held));
+    }
     return engine::Ok();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/SaveNoticeWindow.h"
 #include "engine/core/Result.h"
 #include "slots/machines/MachineDefinition.h"
 #include "social/Sound.h"
@@ -20,7 +21,10 @@ struct GameContent {
     int highLevelNumber = 1000000;
     float holdDuration = 1.1f;
     float cashbackPercent = 8;
-    std::vector<Sound> sounds; // data/sounds/list.json
+    int saveBackupKeep = 3;            // "saveBackups": {"keep": ...}, 0 for none
+    double saveBackupEveryMinutes = 5; // "saveBackups": {"everyMinutes": ...}
+    ui::SaveNoticeTexts saveNotices;   // "saveNotices"
+    std::vector<Sound> sounds;         // data/sounds/list.json
 
     std::shared_ptr<const MachineDefinition> Find(std::string const& name) const
     {

@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "player/GameDataRanges.h"
 #include "player/GameDataSerializer.h"
+#include "player/SaveBackups.h"
 #include "quests/CSQuestManager.h"
 #include "shared/CSTime.h"
 
@@ -232,31 +233,124 @@ void CSGameSettings::Save()
         LOG_ERROR("Save refused, the last save is kept: ", playable.GetError().message);
         return;
     }
+    if (_heldSave && !KeepHeldSave())
+        return;
     GameDataSerializer::Serialize(data, _buffer);
     auto const written = SaveFile::WriteAtomically(FilePath(), _buffer, _flush);
-    if (written.IsError())
+    if (written.IsError()) {
         LOG_ERROR("Save failed, the change is kept in memory for the next save: ", written.GetError().message);
+        return;
+    }
+    DateTime const now = CSTime::UtcNow();
+    // A clock set back makes a backup due at once rather than never.
+    if (!_lastBackup || now < *_lastBackup || (now - *_lastBackup).TotalMinutes() >= backupEveryMinutes)
+        BackUp(_buffer, backupKeep);
+}
+
+void CSGameSettings::BackUp(std::string_view bytes, int keep)
+{
+    if (backupKeep <= 0)
+        return;
+    _lastBackup = CSTime::UtcNow();
+    auto const added = SaveBackups::Add(FilePath(), bytes, keep);
+    if (added.IsError())
+        LOG_WARNING("No backup of the save this time: ", added.GetError().message);
+}
+
+bool CSGameSettings::KeepHeldSave()
+{
+    std::error_code error;
+    if (std::filesystem::symlink_status(*_heldSave, error).type() == std::filesystem::file_type::not_found) {
+        _heldSave.reset(); // gone meanwhile: nothing left to keep
+        return true;
+    }
+    auto const kept = SaveFile::KeepUnreadable(*_heldSave, CSTime::UtcNow());
+    if (kept.IsError())
+        return false;
+    LOG_WARNING("The unreadable save is kept as ", kept.Value(), " now; saving again");
+    _heldSave.reset();
+    return true;
+}
+
+engine::Result<void> CSGameSettings::TakeRecord(const std::string& path, std::string& bytes)
+{
+    auto read = SaveFile::ReadSave(path);
+    if (read.IsError())
+        return read.GetError();
+    bytes = std::move(read).Value();
+    auto record = GameDataSerializer::Deserialize(bytes);
+    if (record.IsError())
+        return engine::Error::Make(path + ": " + record.GetError().message);
+    if (auto const playable = GameDataRanges::CheckPlayable(record.Value()); playable.IsError())
+        return engine::Error::Make(path + ": " + playable.GetError().message);
+    data = std::move(record).Value();
+    for (auto const& note : GameDataRanges::Range(data))
+        LOG_WARNING("The save holds a value out of range, played in range: ", note);
+    GetWorld().Audio().SetMasterVolume(data.volume);
+    return {};
+}
+
+bool CSGameSettings::RestoreBackup(SaveNotice& notice)
+{
+    std::string bytes;
+    for (auto const& backup : SaveBackups::List(FilePath())) {
+        auto const taken = TakeRecord(backup.path, bytes);
+        if (taken.IsError()) {
+            LOG_WARNING("The backup cannot be read either: ", taken.GetError().message);
+            continue;
+        }
+        notice.restored = SaveNotice::Restored { backup.path, backup.written, data.level, data.coins_double };
+        LOG_WARNING("Restored the backup ", backup.path, " (level ", data.level, ", ", data.coins_double, " coins)");
+        if (!_heldSave) {
+            auto const written = SaveFile::WriteAtomically(FilePath(), bytes, _flush);
+            if (written.IsError())
+                LOG_ERROR("Save failed, the change is kept in memory for the next save: ", written.GetError().message);
+        }
+        return true;
+    }
+    return false;
 }
 
 void CSGameSettings::Load()
 {
     std::string const path = FilePath();
+    _notice.reset();
+    _heldSave.reset();
+    // A save that cannot even be looked at counts as there: a new player is never written over
+    // what might be one.
     std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        auto record = SaveFile::Load(path);
-        if (record.IsOk()) {
-            data = std::move(record).Value();
-            for (auto const& note : GameDataRanges::Range(data))
-                LOG_WARNING("The save holds a value out of range, played in range: ", note);
-            GetWorld().Audio().SetMasterVolume(data.volume);
+    auto const status = std::filesystem::symlink_status(path, error);
+    bool const present = status.type() != std::filesystem::file_type::not_found;
+    std::string bytes;
+    if (!present) {
+        SaveNotice notice;
+        if (RestoreBackup(notice)) {
+            LOG_WARNING("The save is missing; its newest good backup is played");
+            _notice = notice;
         } else {
-            auto const kept = SaveFile::KeepUnreadable(path, CSTime::UtcNow());
-            LOG_ERROR("The save cannot be read (", record.GetError().message, "); ",
-                kept.IsOk() ? "kept as " + kept.Value() : "it could not be kept: " + kept.GetError().message, "; starting a new player");
             Reset();
         }
+    } else if (auto const taken = TakeRecord(path, bytes); taken.IsOk()) {
+        BackUp(bytes, 0); // the save a start could read is a good one
     } else {
-        Reset();
+        SaveNotice notice;
+        notice.unreadable = true;
+        auto const kept = SaveFile::KeepUnreadable(path, CSTime::UtcNow());
+        if (kept.IsOk())
+            notice.keptAs = kept.Value();
+        else
+            _heldSave = path;
+        bool const restored = RestoreBackup(notice);
+        LOG_ERROR("The save cannot be read (", taken.GetError().message, "); ",
+            kept.IsOk() ? "kept as " + kept.Value()
+                        : "it could not be kept aside (" + kept.GetError().message + "), so it stays and nothing is saved until it can be",
+            restored ? "; its newest good backup is played" : "; starting a new player");
+        if (!restored) {
+            data = CSGameData {};
+            BindRecord();
+            Save();
+        }
+        _notice = notice;
     }
     lastSendDataOnSpin = data.spinCount;
     BindRecord();

@@ -7,6 +7,7 @@
 #include "shared/EarningType.h"
 #include "player/ProductsPurchaseCounter.h"
 #include "player/SaveFile.h"
+#include "player/SaveNotice.h"
 #include "player/SubscriptionInfo.h"
 
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 class CSGameBackData;
 
@@ -26,6 +29,10 @@ public:
 
     uint32_t lastWin = 0;
     float cashbackPercent = 8;
+    // Good saves kept beside the save: how many, and the least time between two of them (a
+    // backup is also made of the save a start loads). Content sets them; 0 keeps none.
+    int backupKeep = 3;
+    double backupEveryMinutes = 5;
     CSGameData data;
     int32_t lastSendDataOnSpin = 0;
 
@@ -149,6 +156,9 @@ public:
     void Delete();
     std::fstream GetFileStream() const;
 
+    // What the start did with a save it could not use, once: the lobby tells the player.
+    std::optional<SaveNotice> TakeSaveNotice() { return std::exchange(_notice, std::nullopt); }
+
     // Benchmarks and simulations may skip the flush to disk; the game never does.
     void SetFlushToDisk(FlushToDisk flush) { _flush = flush; }
 
@@ -175,6 +185,19 @@ private:
     void BindRecord();
     static std::string FilePathIn(const std::filesystem::path& directory);
     static std::optional<CSGameData> ReadSavedRecord();
+    // Takes the record of the save at `path` (its bytes in `bytes`), ranged, or says why not.
+    engine::Result<void> TakeRecord(const std::string& path, std::string& bytes);
+    // Plays the newest backup that can be read and writes it as the save (unless saves are
+    // held); false when there is none.
+    bool RestoreBackup(SaveNotice& notice);
+    // A save that could not be moved aside stays where it is and nothing is written over it;
+    // each save tries the move again.
+    bool KeepHeldSave();
+    void BackUp(std::string_view bytes, int keep);
+
+    std::optional<SaveNotice> _notice;
+    std::optional<std::string> _heldSave;
+    std::optional<DateTime> _lastBackup;
 
     std::shared_ptr<const CSGameBackData> _dataBack;
     ::ProductsPurchaseCounter _productsPurchaseCounter;

@@ -3,6 +3,7 @@
 #include "engine/core/RunState.h"
 #include "player/GameDataRanges.h"
 #include "player/GameDataSerializer.h"
+#include "player/SaveDirectory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,14 +23,6 @@ namespace {
 engine::Error SystemError(std::string_view what, const std::string& path)
 {
     return engine::Error::Make(std::string(what) + " " + path + ": " + std::strerror(errno));
-}
-
-std::string DirectoryOf(const std::string& path)
-{
-    size_t const slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 } // namespace
@@ -66,59 +59,9 @@ bool SaveFile::IsMemoryBacked(const std::string& directory)
 
 namespace {
 
-// The directory of a save, held open so that every step names its files relative to it: the
-// names beside the save (the temporary, the kept copies) then work whatever the length of the
-// directory's path.
-class Directory {
-public:
-    explicit Directory(const std::string& path)
-        : _path(path)
-    {
-        _fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (_fd < 0 && errno == EACCES) {
-            _fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            _flushable = false;
-        }
-    }
-    ~Directory()
-    {
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
-
-    bool IsOpen() const { return _fd >= 0; }
-    int Fd() const { return _fd; }
-    // The directory entry of a rename is only durable once the directory itself is flushed.
-    void Flush() const
-    {
-        if (_fd >= 0 && _flushable)
-            ::fsync(_fd);
-    }
-
-private:
-    std::string _path;
-    int _fd = -1;
-    bool _flushable = true;
-};
-
-std::string NameOf(const std::string& path)
-{
-    size_t const slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Another name in the directory of `path`, written the way `path` is.
-std::string Beside(const std::string& path, const std::string& name)
-{
-    size_t const slash = path.rfind('/');
-    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
-}
-
 // Opens the temporary beside the save: its usual name, unless something that is not a file
 // (a directory, a link, a pipe) holds that name; then a name of its own that nothing holds.
-int OpenTemporary(const Directory& dir, const std::string& preferred, std::string& name)
+int OpenTemporary(const SaveDirectory& dir, const std::string& preferred, std::string& name)
 {
     name = preferred;
     int fd = ::openat(dir.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
@@ -147,18 +90,18 @@ int OpenTemporary(const Directory& dir, const std::string& preferred, std::strin
 
 engine::Result<void> SaveFile::WriteAtomically(const std::string& path, std::string_view bytes, FlushToDisk flush)
 {
-    std::string const directory = DirectoryOf(path);
-    std::string const name = NameOf(path);
+    std::string const directory = SaveDirectory::DirectoryOf(path);
+    std::string const name = SaveDirectory::NameOf(path);
     // Nothing on a memory-backed filesystem outlives the machine, so flushing it buys nothing;
     // the rename still keeps every save whole.
     if (flush == FlushToDisk::Yes && IsMemoryBacked(directory))
         flush = FlushToDisk::No;
-    Directory const dir(directory);
+    SaveDirectory const dir(path);
     if (!dir.IsOpen())
         return SystemError("cannot create", TemporaryPath(path));
     std::string temporaryName;
     int const fd = OpenTemporary(dir, TemporaryPath(name), temporaryName);
-    std::string const temporary = Beside(path, temporaryName);
+    std::string const temporary = SaveDirectory::Beside(path, temporaryName);
     if (fd < 0)
         return SystemError("cannot create", TemporaryPath(path));
 
@@ -318,12 +261,11 @@ engine::Result<std::string> SaveFile::KeepUnreadable(const std::string& path, Da
     auto const date = utcNow.Date();
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", date.year, date.month, date.day, utcNow.Hour(), utcNow.Minute(),
         utcNow.Second());
-    std::string const directory = DirectoryOf(path);
-    std::string const name = NameOf(path);
+    std::string const name = SaveDirectory::NameOf(path);
     std::string const base = name + ".unreadable-" + stamp;
-    Directory const dir(directory);
+    SaveDirectory const dir(path);
     if (!dir.IsOpen())
-        return SystemError("cannot move the unreadable save aside to", Beside(path, base));
+        return SystemError("cannot move the unreadable save aside to", SaveDirectory::Beside(path, base));
     std::string kept = base;
     for (int n = 2;; ++n) {
         // Never over an earlier kept copy: the name is taken only when nothing holds it.
@@ -336,15 +278,16 @@ engine::Result<std::string> SaveFile::KeepUnreadable(const std::string& path, Da
             if (::fstatat(dir.Fd(), kept.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
                 if (::renameat(dir.Fd(), name.c_str(), dir.Fd(), kept.c_str()) == 0)
                     break;
-                return SystemError("cannot move the unreadable save aside to", Beside(path, kept));
+                return SystemError("cannot move the unreadable save aside to", SaveDirectory::Beside(path, kept));
             }
         } else if (errno != EEXIST) {
-            return SystemError("cannot move the unreadable save aside to", Beside(path, kept));
+            return SystemError("cannot move the unreadable save aside to", SaveDirectory::Beside(path, kept));
         }
         if (n >= 1000)
-            return engine::Error::Make("cannot move the unreadable save aside: every name up to " + Beside(path, kept) + " is taken");
+            return engine::Error::Make(
+                "cannot move the unreadable save aside: every name up to " + SaveDirectory::Beside(path, kept) + " is taken");
         kept = base + "-" + std::to_string(n);
     }
     dir.Flush();
-    return Beside(path, kept);
+    return SaveDirectory::Beside(path, kept);
 }

@@ -1,14 +1,20 @@
 #include "player/SaveTool.h"
 
+#include "player/CSUtilities.h"
 #include "player/GameDataJson.h"
 #include "player/GameDataRanges.h"
+#include "player/SaveBackups.h"
 #include "player/SaveFile.h"
+#include "timers/CSTime.h"
 
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 namespace {
 
-constexpr const char* kUsage = "usage: slots save show [FILE] | save import JSON OUT | save check [FILE]\n";
+constexpr const char* kUsage = "usage: slots save show [FILE] | save import JSON OUT | save check [FILE] | save restore [N [FILE]]\n";
 
 // A JSON form of a save is a few times the save's size.
 constexpr size_t kMaxJsonBytes = 8 * SaveFile::kMaxSaveBytes;
@@ -70,6 +76,80 @@ int Check(const std::string& path, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+std::string Utc(DateTime date)
+{
+    auto const day = date.Date();
+    char text[64];
+    std::snprintf(
+        text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02dZ", day.year, day.month, day.day, date.Hour(), date.Minute(), date.Second());
+    return text;
+}
+
+// What a backup holds, in a few words.
+std::string Describe(engine::Result<CSGameData> const& record)
+{
+    if (record.IsError())
+        return "unreadable (" + record.GetError().message + ")";
+    return "level " + std::to_string(record->level) + ", " + CSUtilities::FormatNumberWithSpaces(record->coins_double) + " coins";
+}
+
+// Without N: the backups, newest first, numbered. With N: that backup becomes the save; the
+// save it replaces is kept first (as the newest backup, or aside when it cannot be read).
+int Restore(const std::vector<std::string>& args, const std::string& defaultSavePath, std::ostream& out, std::ostream& err)
+{
+    std::string const path = args.size() == 3 ? args[2] : defaultSavePath;
+    auto const backups = SaveBackups::List(path);
+    if (args.size() == 1) {
+        if (backups.empty()) {
+            out << "no backups of " << path << "\n";
+            return 0;
+        }
+        for (size_t i = 0; i < backups.size(); ++i)
+            out << (i + 1) << "  " << Utc(backups[i].written) << "  " << Describe(SaveFile::Load(backups[i].path)) << "  "
+                << backups[i].path << "\n";
+        out << "slots save restore N makes backup N the save (close the game first)\n";
+        return 0;
+    }
+    size_t chosen = 0;
+    auto const [end, ec] = std::from_chars(args[1].data(), args[1].data() + args[1].size(), chosen);
+    if (ec != std::errc() || end != args[1].data() + args[1].size() || chosen == 0) {
+        err << kUsage;
+        return 2;
+    }
+    if (chosen > backups.size()) {
+        err << "slots save restore: there is no backup " << chosen << " of " << path << " (" << backups.size() << " in all)\n";
+        return 1;
+    }
+    SaveBackup const& backup = backups[chosen - 1];
+    auto const bytes = SaveFile::ReadSave(backup.path);
+    auto const record = bytes.IsOk() ? SaveFile::Load(backup.path) : engine::Result<CSGameData>(bytes.GetError());
+    if (record.IsError()) {
+        err << "slots save restore: " << backup.path << " cannot be restored: " << record.GetError().message << "\n";
+        return 1;
+    }
+    std::string keptAs;
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) {
+        auto const current = SaveFile::ReadSave(path);
+        auto const kept = current.IsOk() && SaveFile::Load(path).IsOk() ? SaveBackups::Add(path, current.Value(), 0)
+                                                                        : SaveFile::KeepUnreadable(path, CSTime::UtcNow());
+        if (kept.IsError()) {
+            err << "slots save restore: the save in place could not be kept, so it stays: " << kept.GetError().message << "\n";
+            return 1;
+        }
+        keptAs = kept.Value();
+    }
+    auto const written = SaveFile::WriteAtomically(path, bytes.Value());
+    if (written.IsError()) {
+        err << "slots save restore: " << written.GetError().message << "\n";
+        return 1;
+    }
+    out << "restored " << backup.path << " (" << Describe(record) << ") as " << path << "\n";
+    if (!keptAs.empty())
+        out << "the save it replaced is kept as " << keptAs << "\n";
+    return 0;
+}
+
 } // namespace
 
 int RunSaveCommand(const std::vector<std::string>& args, const std::string& defaultSavePath, std::ostream& out, std::ostream& err)
@@ -85,6 +165,8 @@ int RunSaveCommand(const std::vector<std::string>& args, const std::string& defa
     }
     if (command == "import" && args.size() == 3)
         return Import(args[1], args[2], out, err);
+    if (command == "restore" && args.size() <= 3)
+        return Restore(args, defaultSavePath, out, err);
     if (command == "help" || command == "--help" || command == "-h") {
         out << kUsage;
         return 0;

@@ -1,6 +1,11 @@
 #include "SlotScreenFixture.h"
 
+#include "alerts/CSAlert.h"
+#include "alerts/CSAlertsManager.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "player/SaveBackups.h"
+#include "player/SaveFile.h"
 
 namespace {
 
@@ -78,6 +83,36 @@ TEST_F(LobbyTest, ALockedTileSaysWhatOpensItAndStaysInTheLobby)
     Step(1.0);
     EXPECT_EQ(World().Scenes().ActiveScene()->Name(), "GameLobby");
     EXPECT_TRUE(Shown("Canvas/Toast"));
+}
+
+// A save the start could not read and replaced with its newest backup: the lobby says so in a
+// window of the queue, once, with what came back and where the unreadable file went.
+TEST_F(LobbyTest, TheLobbyTellsWhatBackupReplacedAnUnreadableSave)
+{
+    std::string const save = (DataDir() / "settings.dat").string();
+    CSGameData backup;
+    backup.level = 12;
+    backup.coins_double = 123456;
+    ASSERT_TRUE(SaveFile::Store(SaveBackups::PathOf(save, 1), backup).IsOk());
+    ASSERT_TRUE(SaveFile::WriteAtomically(save, "damaged").IsOk());
+
+    ASSERT_NO_FATAL_FAILURE(OpenLobby());
+    Step(1.0);
+    auto* window = World().Find("Windows/SaveNotice");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->ActiveInHierarchy());
+    EXPECT_EQ(CSAlertsManager::instance()->Head(), static_cast<IAlert*>(window->GetComponent<CSAlert>()));
+    auto* text = window->FindDeep("Text");
+    ASSERT_NE(text, nullptr);
+    std::string const shown = text->GetComponent<engine::Text>()->String();
+    EXPECT_NE(shown.find("level 12, 123 456 coins"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("settings.dat.unreadable-"), std::string::npos) << shown;
+    EXPECT_EQ(Settings().level(), 12);
+
+    // Told once: the next visit of the lobby has no such window.
+    World().Scenes().LoadScene("GameLobby");
+    StepFrames(3);
+    EXPECT_EQ(World().Find("Windows/SaveNotice"), nullptr);
 }
 
 } // namespace

@@ -44,14 +44,14 @@ void FrameFixture::SetUp()
     engine::Log::SetThreadSink([this](engine::LogLevel level, std::string_view text) {
         _log.push_back(std::string(engine::Log::LevelName(level)) + ": " + std::string(text));
     });
-    MakeWorld();
+    MakeWorld(_dataDir);
 }
 
-void FrameFixture::MakeWorld()
+void FrameFixture::MakeWorld(std::filesystem::path const& dataDirectory)
 {
     engine::WorldConfig config;
     config.seed = seed;
-    config.dataDirectory = _dataDir;
+    config.dataDirectory = dataDirectory;
     _world = std::make_unique<engine::World>(config);
     // The generated art, so that sprites have their real sizes (tests run without it too).
     std::filesystem::path assets = SLOTS_TEST_ASSET_DIR;
@@ -62,11 +62,13 @@ void FrameFixture::MakeWorld()
     _backend = std::make_unique<backends::HeadlessBackend>(*_world);
 }
 
-void FrameFixture::RestartWorld()
+void FrameFixture::RestartWorld() { RestartWorldIn(_dataDir); }
+
+void FrameFixture::RestartWorldIn(std::filesystem::path const& dataDirectory)
 {
     _backend.reset();
     _world.reset();
-    MakeWorld();
+    MakeWorld(dataDirectory);
 }
 
 void FrameFixture::TearDown()

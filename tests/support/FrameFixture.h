@@ -41,11 +41,13 @@ protected:
 
     // Rebuilds the world (same data directory): what a restart of the game looks like.
     void RestartWorld();
+    // Rebuilds the world on another data directory (the next RestartWorld goes back).
+    void RestartWorldIn(std::filesystem::path const& dataDirectory);
 
     uint64_t seed = 1234;
 
 private:
-    void MakeWorld();
+    void MakeWorld(std::filesystem::path const& dataDirectory);
 
     std::filesystem::path _dataDir;
     std::unique_ptr<engine::World> _world;

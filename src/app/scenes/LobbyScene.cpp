@@ -5,6 +5,7 @@
 #include "alerts/CSAlertsManager.h"
 #include "app/GameContent.h"
 #include "app/ui/Panels.h"
+#include "app/ui/SaveNoticeWindow.h"
 #include "app/ui/SettingsPanels.h"
 #include "app/ui/UiKit.h"
 #include "app/ui/Windows.h"
@@ -184,6 +185,10 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
     top.panel->store = engine::Ref<IStoreWindow>(&store, dynamic_cast<IStoreWindow*>(&store));
     // Escape closes what is open, else asks whether to quit.
     ui::RouteBackKey(windows, nullptr);
+    // What the start did with a save it could not use, told once.
+    if (settings)
+        if (auto const notice = settings->TakeSaveNotice())
+            ui::ShowSaveNotice(windows, *notice, content.saveNotices);
 
     if (auto* sound = CSSoundManager::Instance())
         sound->PlayMusic("music/lobby");
@@ -197,6 +202,8 @@ void BuildStart(engine::Scene& scene, GameContent const& content)
     auto& services = world.CreateObject("Services");
     auto& settings = services.AddComponent<CSGameSettings>();
     settings.cashbackPercent = content.cashbackPercent;
+    settings.backupKeep = content.saveBackupKeep;
+    settings.backupEveryMinutes = content.saveBackupEveryMinutes;
     auto& manager = services.AddComponent<CSGameManager>();
     manager.openUrl = [](std::string const& url) { (void)platform::OpenUrl(url); };
     services.AddComponent<CSAlertsManager>();
