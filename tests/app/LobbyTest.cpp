@@ -101,7 +101,7 @@ TEST_F(LobbyTest, TheLobbyTellsWhatBackupReplacedAnUnreadableSave)
     auto* window = World().Find("Windows/SaveNotice");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->ActiveInHierarchy());
-    EXPECT_EQ(CSAlertsManager::instance()->Head(), static_cast<IAlert*>(window->GetComponent<CSAlert>()));
+    EXPECT_EQ(CSAlertsManager::Instance()->Head(), static_cast<IAlert*>(window->GetComponent<CSAlert>()));
     auto* text = window->FindDeep("Text");
     ASSERT_NE(text, nullptr);
     std::string const shown = text->GetComponent<engine::Text>()->String();
