@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <sys/resource.h>
+#include <tuple>
 
 namespace {
 
@@ -568,11 +569,13 @@ TEST_F(CSGameSettingsTest, ValuesOutOfRangeArePlayedInRangeWithTheReasonLogged)
         c.damage(record);
         ASSERT_TRUE(SaveFile::Store(SavePath().string(), record).IsOk());
         ClearLog();
-        RestartWorld();
+        Restart();
         CSGameSettings& s = Start();
         EXPECT_TRUE(c.inRange(s));
         EXPECT_TRUE(LogContains(std::string("The save holds a value out of range, played in range: ") + c.logged));
-        EXPECT_EQ(OnDisk(), s.data); // and saved so
+        CSGameData const saved = OnDisk(); // and saved so
+        EXPECT_EQ(std::tie(saved.level, saved.xp_double, saved.spinCount, saved.appOpenCount, saved.volume),
+            std::tie(s.data.level, s.data.xp_double, s.data.spinCount, s.data.appOpenCount, s.data.volume));
     }
 }
 

@@ -41,10 +41,12 @@ protected:
         FrameFixture::SetUp();
         CSTime::SetVirtualNow(Local(2024, 4, 10, 12));
     }
-    void TearDown() override
+    // A restart of the game: a new world on the same data directory, at the same time.
+    void Restart()
     {
-        CSTime::UseDeviceClock();
-        FrameFixture::TearDown();
+        auto const now = CSTime::Now();
+        RestartWorld();
+        CSTime::SetVirtualNow(now);
     }
 
     CSGameSettings& Start()
@@ -103,7 +105,7 @@ TEST_F(SaveBackupsTest, BackupsFollowTheSavesAtMostEveryFewMinutes)
     EXPECT_EQ(CoinsIn(SavePath()), 600);
 
     // A start backs up the save it loaded, before the start's own save.
-    RestartWorld();
+    Restart();
     CSTime::Advance(TimeSpan::FromMinutes(1));
     CSGameSettings& again = Start();
     again.SetCoins(500);
@@ -113,7 +115,7 @@ TEST_F(SaveBackupsTest, BackupsFollowTheSavesAtMostEveryFewMinutes)
     EXPECT_EQ(SaveFile::Load(backups[0].path)->appOpenCount, 1);
 
     // The content may keep none.
-    RestartWorld();
+    Restart();
     for (auto const& backup : SaveBackups::List(SavePath()))
         fs::remove(backup.path);
     CSGameSettings& none = Start();
@@ -234,7 +236,7 @@ TEST_F(SaveBackupsTest, AVeryLongDataDirectoryStillKeepsTheUnreadableSaveAside)
     }
     EXPECT_EQ(bytes, "not a save at all");
     EXPECT_EQ(SaveBackups::List(save).size(), 1u);
-    RestartWorld();
+    Restart();
     int const top = ::open(DataDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     RemoveTree(top, fs::relative(deep, DataDir()).begin()->string());
     ::close(top);
@@ -252,7 +254,7 @@ TEST_F(SaveBackupsTest, AReadOnlyDiskNeverLosesTheSave)
         s.SetCoins(5000);
     }
     ASSERT_TRUE(disk.SetReadOnly(true));
-    RestartWorld();
+    Restart();
     {
         CSGameSettings& s = Start();
         EXPECT_EQ(s.coins(), 5000);
@@ -264,14 +266,14 @@ TEST_F(SaveBackupsTest, AReadOnlyDiskNeverLosesTheSave)
     // Damaged while writable, then read-only: it cannot be moved aside, so it stays.
     ASSERT_TRUE(disk.SetReadOnly(false));
     CSTime::Advance(TimeSpan::FromMinutes(10));
-    RestartWorld();
+    Restart();
     {
         CSGameSettings& s = Start();
         s.SetCoins(5500);
         CSTime::Advance(TimeSpan::FromMinutes(10));
         s.SetXp(1); // backed up
     }
-    RestartWorld();
+    Restart();
     WriteFile(SavePath(), "damaged");
     ASSERT_TRUE(disk.SetReadOnly(true));
     ClearLog();
@@ -293,7 +295,7 @@ TEST_F(SaveBackupsTest, AReadOnlyDiskNeverLosesTheSave)
         ASSERT_EQ(Unreadable().size(), 1u);
         EXPECT_EQ(SaveFile::ReadAll(Unreadable()[0].string()).Value(), "damaged");
     }
-    RestartWorld();
+    Restart();
 }
 
 // On a full disk saves fail and the save on the disk stays whole; a damaged save moved aside
@@ -315,7 +317,7 @@ TEST_F(SaveBackupsTest, AFullDiskNeverLosesTheSave)
         EXPECT_EQ(CoinsIn(SavePath()), 5500);
     }
     disk.Free();
-    RestartWorld();
+    Restart();
     WriteFile(SavePath(), "damaged");
     disk.Fill();
     {
@@ -323,12 +325,12 @@ TEST_F(SaveBackupsTest, AFullDiskNeverLosesTheSave)
         EXPECT_EQ(s.coins(), 5500);
         ASSERT_EQ(Unreadable().size(), 1u);
     }
-    RestartWorld();
+    Restart();
     {
         CSGameSettings& s = Start();
         EXPECT_EQ(s.coins(), 5500);
     }
-    RestartWorld();
+    Restart();
 }
 
 class SaveRestoreTool : public SaveBackupsTest {
