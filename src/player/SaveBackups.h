@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Result.h"
-#include "timers/DateTime.h"
+#include "shared/DateTime.h"
 
 #include <cstdint>
 #include <string>

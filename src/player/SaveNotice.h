@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timers/DateTime.h"
+#include "shared/DateTime.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "player/GameDataRanges.h"
 #include "player/SaveBackups.h"
 #include "player/SaveFile.h"
-#include "timers/CSTime.h"
+#include "shared/CSTime.h"
 
 #include <charconv>
 #include <cstdio>

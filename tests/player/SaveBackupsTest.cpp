@@ -8,7 +8,7 @@
 #include "player/SaveDirectory.h"
 #include "player/SaveFile.h"
 #include "player/SaveTool.h"
-#include "timers/CSTime.h"
+#include "shared/CSTime.h"
 
 #include <gtest/gtest.h>
 

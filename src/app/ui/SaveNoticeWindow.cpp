@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "player/CSUtilities.h"
 #include "player/SaveNotice.h"
-#include "timers/CSTime.h"
+#include "shared/CSTime.h"
 
 #include <cstdio>
 
