@@ -87,7 +87,7 @@ void BonusGame::OnDestroy()
 void BonusGame::SetCoins(double value)
 {
     _coins = value;
-    Write(coinLabel, PlainNumber(value));
+    Write(coinLabel, CoinNumber(value));
     Show(coinEnable, value > 0);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "player/CSGameManager.h"
+#include "player/CSUtilities.h"
 #include "slots/engine/MultiplierText.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void CSLFBonusGame::OnDestroy()
 void CSLFBonusGame::SetCoins(int value)
 {
     _coins = value;
-    Write(coinLabel, std::to_string(value));
+    Write(coinLabel, CSUtilities::FormatNumberWithSpaces(value));
     Show(coinEnable, value > 0);
 }
 

@@ -152,7 +152,7 @@ std::string CSUtilities::TimeFormat(double seconds, CSTimeProperty property)
 std::string CSUtilities::LabelText(float value, bool withCoin, bool format)
 {
     std::string text = withCoin ? std::string(engine::Text::kCoinSprite) + " " : std::string();
-    return text + (format ? FormatNumber(static_cast<double>(value)) : Fixed(static_cast<double>(value), 0));
+    return text + (format ? FormatNumber(static_cast<double>(value)) : FormatNumberWithSpaces(static_cast<double>(value)));
 }
 
 engine::TaskId CSUtilities::LabelAction(engine::Text& label, float from, float to, float time, bool withCoin, bool format)

@@ -34,7 +34,8 @@ public:
     static std::string TimeFormat(double seconds, CSTimeProperty property);
 
     // Counts a label from `from` to `to` over `time` seconds, showing the coin sprite first
-    // when withCoin, and FormatNumber(v) when format, else v rounded to a whole number.
+    // when withCoin, and FormatNumber(v) when format, else v as a whole number in groups of
+    // three (FormatNumberWithSpaces).
     // The tween ends with the label.
     static engine::TaskId LabelAction(engine::Text& label, float from, float to, float time, bool withCoin, bool format);
     static engine::TaskId LabelAction(engine::Text& label, double from, double to, float time, bool withCoin, bool format)

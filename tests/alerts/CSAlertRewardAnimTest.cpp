@@ -75,7 +75,11 @@ TEST_F(RewardWindowTest, CountsUpAfterTheRibbonOpensAndADoubledRewardIsPaidWithI
     ASSERT_EQ(ads.requests, 1);
     ads.Finish(true);
     Step(0.5);
-    double const between = std::stod(Shown(window).substr(Shown(window).rfind(' ') + 1));
+    std::string digits; // "<sprite=0> 1 500": the amount in groups of three after the coin
+    for (char c : Shown(window).substr(std::string("<sprite=0> ").size()))
+        if (c != ' ')
+            digits += c;
+    double const between = std::stod(digits);
     EXPECT_GT(between, 1000);
     EXPECT_LT(between, 2000);
     Step(0.6);

@@ -8,6 +8,7 @@
 #include "player/CSUtilities.h"
 #include "quests/CSQuestManager.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 
 using alerts_test::AlertFixture;
@@ -46,8 +47,12 @@ protected:
     static BigWinInfo Win(float multiple) { return BigWinInfo(10, 25, 50, multiple * kBet, kBet); }
     static double Shown(CSBigWinAlert& window)
     {
-        auto const& text = window.rewardLabel->String();
-        return text.empty() ? 0 : std::stod(text.substr(text.rfind(' ') + 1));
+        // "<sprite=0> 12 000": the coin, then the amount in groups of three.
+        std::string digits;
+        for (char c : window.rewardLabel->String().substr(std::min(window.rewardLabel->String().size(), std::string("<sprite=0> ").size())))
+            if (c != ' ')
+                digits += c;
+        return digits.empty() ? 0 : std::stod(digits);
     }
     // The values the label rests on for a while (each stage's sum), over the given seconds,
     // and the animator's states on the way.

@@ -4,6 +4,7 @@
 #include "alerts/CSAlertsManager.h"
 #include "alerts/CSBigWinAlert.h"
 #include "engine/ui/Text.h"
+#include "player/CSUtilities.h"
 #include "slots/controls/CSGambleBottomPanels.h"
 #include "alerts/CSLevelUpAlert.h"
 #include "slots/engine/CSFindMatchManager.h"
@@ -254,7 +255,7 @@ TEST_F(SlotScreenTest, GainDoubledByTheDoubleCoinsBonusShowsAndStaysDoubled)
     Step(1.5); // the label's count ends on the kept balance
     auto* label = Bank().text.Get();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->String(), std::to_string(static_cast<long long>(before + 1000)));
+    EXPECT_EQ(label->String(), CSUtilities::FormatNumberWithSpaces(before + 1000));
     // A bet is not a gain: it is taken once.
     Bank().Add(-100, EarningType::LoseCoins, false);
     EXPECT_DOUBLE_EQ(Settings().coins(), before + 900);

@@ -172,7 +172,7 @@ TEST_F(PickGameTest, PicksAddToTheCountersAndTakeAPickEach)
     EXPECT_EQ(Game().coins(), 0);
     Game().ValueChanged(reward(BonusRewardType::Coins, 100));
     EXPECT_EQ(Game().coins(), 1400);
-    EXPECT_EQ(Game().coinLabel->String(), "1400");
+    EXPECT_EQ(Game().coinLabel->String(), "1 400");
     EXPECT_TRUE(Game().coinEnable->ActiveSelf());
     EXPECT_EQ(Game().select(), 1);
     EXPECT_EQ(Game().selectCount->String(), "1");

@@ -140,7 +140,7 @@ TEST_F(CSUtilitiesTweens, LabelActionCountsUpAndStopsWithItsLabel)
 
     CSUtilities::LabelAction(label, 2500.0, 0.5f, false, false); // from 0
     Step(0.7);
-    EXPECT_EQ(label.String(), "2500");
+    EXPECT_EQ(label.String(), "2 500");
 
     engine::TaskId const running = CSUtilities::LabelAction(label, 0.0f, 100.0f, 5.0f, false, false);
     Step(0.5);

@@ -10,7 +10,6 @@
 #include "social/CSSoundManager.h"
 
 #include <cmath>
-#include <cstdio>
 
 void CSBankCoinPanel::Awake()
 {
@@ -23,11 +22,7 @@ void CSBankCoinPanel::OnDestroy() { GetWorld().Tweens().Cancel(_labelTween); }
 
 std::string CSBankCoinPanel::Format(double value) const
 {
-    if (formatText)
-        return CSUtilities::FormatNumber(value);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.0f", value);
-    return buffer;
+    return formatText ? CSUtilities::FormatNumber(value) : CSUtilities::FormatNumberWithSpaces(value);
 }
 
 void CSBankCoinPanel::ShowLabel(double value)

@@ -25,6 +25,7 @@ int Power10(int exponent)
     return value;
 }
 
+// The log's plain number.
 std::string Whole(double value)
 {
     char buffer[64];
@@ -68,7 +69,7 @@ void CSBottomPanel::AnimateLabel(engine::Handle<engine::Text> const& label, engi
                 .Value(from, to, 0.2f,
                     [target](double v) {
                         if (auto* t = target.Get())
-                            t->SetText(Whole(v));
+                            t->SetText(CSUtilities::FormatNumberWithSpaces(v));
                     })
                 .SetEase(engine::Ease::Linear)
                 .SetTarget(text);
