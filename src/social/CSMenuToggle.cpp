@@ -31,10 +31,14 @@ bool CSMenuToggle::OverMenu(engine::Vec2 position) const
 
 void CSMenuToggle::Update()
 {
+    auto* toggle = _toggle.Get();
+    // Closed by the menu itself (it opened the large panel): the button follows, so the next
+    // press opens it again.
+    if (auto* menu = miniSettings.Get(); menu && toggle && toggle->IsOn() && !menu->show())
+        toggle->SetIsOnWithoutNotify(false);
     if (isLobbyButton)
         return;
     auto& input = GetWorld().GetInput();
-    auto* toggle = _toggle.Get();
     if (!toggle || !toggle->IsOn() || !input.GetMouseButtonDown())
         return;
     if (!OverMenu(input.MousePosition()))

@@ -109,6 +109,9 @@ void CSSettingsPanelSmall::OnSound(engine::Toggle& toggle)
 void CSSettingsPanelSmall::OnSettings()
 {
     LOG_INFO("SHOULD OPEN MAIN SETTINGS DIALOG");
+    // The menu goes away under the large panel: left open it would show a switch the panel
+    // is about to change.
+    SetShow(false);
     if (auto* panel = settings.Get())
         panel->Appear();
     else

@@ -75,14 +75,30 @@ TEST_F(CSSettingsPanelSmallTest, ItsSoundSwitchShowsAndWritesTheRecord)
     EXPECT_TRUE(menu.sound->IsOn());
 }
 
-TEST_F(CSSettingsPanelSmallTest, OpensTheLargePanel)
+// The menu goes away under the large panel, its button with it: nothing behind the panel
+// shows a switch the panel changes, and one press opens the menu again, up to date.
+TEST_F(CSSettingsPanelSmallTest, OpensTheLargePanelAndClosesItself)
 {
     auto large = BuildLarge();
     auto menu = BuildMenu(false, large.panel);
+    Tap(menu.button->Owner());
+    Step(0.5);
+    ASSERT_TRUE(menu.menu->show());
     menu.menu->OnSettings();
     EXPECT_TRUE(LogContains("SHOULD OPEN MAIN SETTINGS DIALOG"));
     EXPECT_TRUE(large.panel->active());
     EXPECT_FLOAT_EQ(World().GetTime().timeScale, 0);
+    EXPECT_FALSE(menu.menu->show());
+    Step(0.5); // the game is paused: the menu still shrinks away
+    EXPECT_NEAR(menu.menu->Owner().Rect().localScale.x, 0, 1e-4);
+    EXPECT_FALSE(menu.toggle->IsOn());
+
+    large.sound->SetIsOn(false);
+    large.panel->OnClose();
+    Step(1);
+    Tap(menu.button->Owner());
+    EXPECT_TRUE(menu.menu->show()) << "one press opens it";
+    EXPECT_FALSE(menu.sound->IsOn()) << "and it shows the switch as the panel left it";
 }
 
 TEST(MyEscapeURLTest, BlanksBecomePercentTwentyAndEverythingElseIsEscapedOnce)
