@@ -14,6 +14,7 @@
 #include "player/CSGameManager.h"
 #include "player/CSUtilities.h"
 #include "quests/CSQuestManager.h"
+#include "social/CSSoundManager.h"
 
 void CSBigWinAlert::AppearWithReward(BigWinInfo info, std::function<void()> onClosed)
 {
@@ -45,6 +46,9 @@ void CSBigWinAlert::Begin(Pending pending)
 void CSBigWinAlert::Show()
 {
     CSAnimatedAlert::Show();
+    // The fanfare over the count.
+    if (auto* sound = CSSoundManager::Instance())
+        sound->Play("big_win");
     EnableShareButton(false);
     if (auto* label = rewardLabel.Get())
         label->SetText("");

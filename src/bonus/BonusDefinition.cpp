@@ -116,8 +116,8 @@ Result<BonusRandomSettings::RandomData> PickReward(JsonNode const& record)
 
 Result<void> Pick(JsonNode const& root, BonusDefinition& out)
 {
-    TRY_VOID(root.ExpectObject(
-        { "game", "art", "notes", "objects", "title", "deal", "giveInitialFreeSpins", "rewards", "openFrames", "openDuration" }));
+    TRY_VOID(root.ExpectObject({ "game", "art", "notes", "startTitle", "startText", "winTitle", "objects", "title", "deal",
+        "giveInitialFreeSpins", "rewards", "openFrames", "openDuration" }));
     auto& pick = out.pick;
     pick.objects = TRY(root.Integer("objects", 1, kMaxObjects));
     pick.title = TRY(root.String("title", pick.title));
@@ -135,7 +135,7 @@ Result<void> Pick(JsonNode const& root, BonusDefinition& out)
 
 Result<void> Mill(JsonNode const& root, BonusDefinition& out)
 {
-    TRY_VOID(root.ExpectObject({ "game", "art", "notes", "segments", "arrows" }));
+    TRY_VOID(root.ExpectObject({ "game", "art", "notes", "startTitle", "startText", "winTitle", "segments", "arrows" }));
     auto& mill = out.mill;
     mill.arrows = TRY(root.Integer("arrows", 1, kMaxArrows));
     for (JsonNode const& segment : TRY(root.Array("segments", 1))) {
@@ -156,7 +156,7 @@ Result<void> Mill(JsonNode const& root, BonusDefinition& out)
 
 Result<void> Graves(JsonNode const& root, BonusDefinition& out)
 {
-    TRY_VOID(root.ExpectObject({ "game", "art", "notes", "graves", "hands" }));
+    TRY_VOID(root.ExpectObject({ "game", "art", "notes", "startTitle", "startText", "winTitle", "graves", "hands" }));
     auto& graves = out.graves;
     graves.graves = TRY(root.Integer("graves", kMinGraves, kMaxGraves));
     for (JsonNode const& record : TRY(root.Array("hands", 1))) {
@@ -180,7 +180,7 @@ Result<void> Graves(JsonNode const& root, BonusDefinition& out)
 
 Result<void> Sevens(JsonNode const& root, BonusDefinition& out)
 {
-    TRY_VOID(root.ExpectObject({ "game", "art", "notes", "awards" }));
+    TRY_VOID(root.ExpectObject({ "game", "art", "notes", "startTitle", "startText", "winTitle", "awards" }));
     for (JsonNode const& record : TRY(root.Array("awards", 1))) {
         TRY_VOID(record.ExpectObject({ "symbols", "freeSpins", "coins", "multiplier", "notes" }));
         int const symbols = TRY(record.Integer("symbols", 3, 5));
@@ -257,6 +257,9 @@ Result<BonusDefinition> ParseBonusDefinition(json const& bonus, std::string cons
     };
     out.game = TRY(game.AsChoice(kGames));
     out.art = TRY(root.String("art", lower));
+    out.startTitle = TRY(root.String("startTitle", "BONUS GAME"));
+    out.startText = TRY(root.String("startText", ""));
+    out.winTitle = TRY(root.String("winTitle", "BONUS WIN"));
     switch (out.game) {
     case BonusGameKind::Pick: TRY_VOID(Pick(root, out)); break;
     case BonusGameKind::Mill: TRY_VOID(Mill(root, out)); break;

@@ -57,6 +57,10 @@ struct SevensAwardDefinition {
 struct BonusDefinition {
     BonusGameKind game = BonusGameKind::Pick;
     std::string art; // sprite name prefix: "egypt"
+    // The machine's own words: the start window's title and line, the result window's headline.
+    std::string startTitle;
+    std::string startText;
+    std::string winTitle;
     PickBonusDefinition pick;
     MillBonusDefinition mill;
     GravesBonusDefinition graves;

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Toggle.h"
+#include "social/CSSoundManager.h"
 
 void BonusObject::Awake()
 {
@@ -49,6 +50,8 @@ void BonusObject::SetEnable(bool value)
 
 void BonusObject::OnToggle(bool)
 {
+    if (auto* sound = CSSoundManager::Instance())
+        sound->Play("bonus_pick");
     SetInteractable(false);
     Appear();
     ValueChangedEvent.Invoke(ShownReward());

@@ -14,6 +14,7 @@ void CSCSWinAlert::Appear(CSCSBonusGameSettings settings, std::function<void()> 
     if (auto* alertBoard = boardScript.Get()) {
         alertBoard->SetMultiplier(settings.multiplier);
         alertBoard->SetFreeSpins(settings.freeSpins);
+        alertBoard->SetCoins(_reward);
     }
     CSAlertRewardAnim::Appear(std::move(callback));
 }
@@ -25,9 +26,10 @@ void CSCSWinAlert::OnCollect()
     auto* controller = reels.Get();
     result_window::PayHeldSpinWin(controller, coinPanel.Get());
     result_window::FeedFreeGamePanel(controller, _settings.freeSpins, _settings.multiplier);
-    if (controller)
+    if (controller) {
         controller->SetFreeGame(true);
-    else
+        result_window::AnnounceFreeGames();
+    } else
         LOG_ERROR("The award window ", Owner().Path(), " has no slot controller; its free spins are lost");
     AddCoins();
     engine::Handle<CSCSWinAlert> self(this);
@@ -37,6 +39,7 @@ void CSCSWinAlert::OnCollect()
                 alertBoard->SetMultiplier(0);
                 alertBoard->SetFreeSpins(0);
                 alertBoard->SetExpandWild(false);
+                alertBoard->SetCoins(0);
             }
     });
 }

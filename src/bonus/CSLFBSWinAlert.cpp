@@ -46,8 +46,20 @@ void CSLFBSWinAlert::Appear(std::function<void()> callback)
         LOG_ERROR("The result window ", Owner().Path(), " has no bonus game to show");
         _reward = 0;
     }
+    if (alertBoard)
+        alertBoard->SetCoins(_reward);
+    ShowHeadline(bonusHeadline, bonusPreset);
     type = EarningType::FreeSpinsCoins;
     OpenAsQueued(std::move(callback));
+}
+
+void CSLFBSWinAlert::ShowHeadline(std::string const& text, std::string const& preset)
+{
+    auto* label = headline.Get();
+    if (!label || text.empty())
+        return;
+    label->SetText(text);
+    label->SetGradientPreset(preset);
 }
 
 void CSLFBSWinAlert::Appear(int freespins, std::function<void()> callback)
@@ -56,8 +68,11 @@ void CSLFBSWinAlert::Appear(int freespins, std::function<void()> callback)
     // paid a second time.
     _reward = 0;
     freeSpins = freespins;
-    if (auto* alertBoard = boardScript.Get())
+    if (auto* alertBoard = boardScript.Get()) {
         alertBoard->SetFreeSpins(freespins);
+        alertBoard->SetCoins(0);
+    }
+    ShowHeadline(freeSpinsHeadline, freeSpinsPreset);
     OpenAsQueued(std::move(callback));
     type = EarningType::BonusGame;
 }
@@ -113,6 +128,8 @@ void CSLFBSWinAlert::OnCollect()
     AddCoins();
     if (controller) {
         controller->SetFreeGame(freeSpins > 0);
+        if (freeSpins > 0)
+            result_window::AnnounceFreeGames();
         if (auto* panel = dynamic_cast<CSLFFreeGamePanel*>(controller->freeGamePanel.Get()))
             panel->SetMultiplier(multiplier);
     } else {
@@ -134,6 +151,7 @@ void CSLFBSWinAlert::Reset()
         alertBoard->SetMultiplier(0);
         alertBoard->SetFreeSpins(0);
         alertBoard->SetExpandWild(false);
+        alertBoard->SetCoins(0);
     }
     _reward = 0;
     if (auto* mill = bonusGame.Get()) {

@@ -3,6 +3,12 @@
 #include "alerts/CSAlertRewardAnim.h"
 #include "slots/engine/SlotWindows.h"
 
+#include <string>
+
+namespace engine {
+class Text;
+}
+
 class BonusGame;
 class CSLFBGAlertBoard;
 class CSLFBonusGame;
@@ -21,6 +27,12 @@ public:
     engine::Handle<CSReels> reels;
     int freeSpins = 0;
     int multiplier = 2;
+    // The headline says what the window shows: a scatter's free spins or a game's win.
+    engine::Handle<engine::Text> headline;
+    std::string freeSpinsHeadline = "FREE SPINS";
+    std::string freeSpinsPreset = "Green";
+    std::string bonusHeadline = "BONUS WIN";
+    std::string bonusPreset = "Gold";
 
     using CSAlertRewardAnim::Appear;
     void Appear(std::function<void()> callback) override;
@@ -35,6 +47,7 @@ protected:
     // Pays the spin win the bottom panel holds (once: the panel then holds nothing).
     void PayHeldWin();
     void OpenAsQueued(std::function<void()> callback);
+    void ShowHeadline(std::string const& text, std::string const& preset);
 
     bool _freeSpinDoubled = false;
 };

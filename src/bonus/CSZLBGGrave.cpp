@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Toggle.h"
+#include "social/CSSoundManager.h"
 
 void CSZLBGGrave::Awake()
 {
@@ -50,8 +51,11 @@ void CSZLBGGrave::SetEnable(bool value)
 void CSZLBGGrave::OnToggle(bool on)
 {
     SetInteractable(false);
-    if (on)
+    if (on) {
+        if (auto* sound = CSSoundManager::Instance())
+            sound->Play("bonus_pick");
         _curr = engine::Handle<CSZLBGZombieHand>(CreateZombieHand());
+    }
     if (auto* hand = _curr.Get())
         ValueChangedEvent.Invoke(hand->RewardType());
 }

@@ -16,6 +16,7 @@ void CSZLBGWinAlert::Appear(std::function<void()> callback)
     if (auto* alertBoard = boardScript.Get()) {
         alertBoard->SetMultiplier(game ? game->multiplier : 0);
         alertBoard->SetFreeSpins(game ? game->freeSpins : 0);
+        alertBoard->SetCoins(_reward);
     }
     type = EarningType::BonusGame;
     _paid = false;
@@ -31,9 +32,10 @@ void CSZLBGWinAlert::OnCollect()
     if (auto* game = bonusGame.Get())
         // The free games play at the game's multiplier + 1.
         result_window::FeedFreeGamePanel(controller, game->freeSpins, game->multiplier + 1);
-    if (controller)
+    if (controller) {
         controller->SetFreeGame(true);
-    else
+        result_window::AnnounceFreeGames();
+    } else
         LOG_ERROR("The result window ", Owner().Path(), " has no slot controller; its free spins are lost");
     AddCoins();
     engine::Handle<CSZLBGWinAlert> self(this);
@@ -43,6 +45,7 @@ void CSZLBGWinAlert::OnCollect()
                 alertBoard->SetMultiplier(0);
                 alertBoard->SetFreeSpins(0);
                 alertBoard->SetExpandWild(false);
+                alertBoard->SetCoins(0);
             }
     });
 }

@@ -5,6 +5,7 @@
 #include "slots/controls/ICoinBank.h"
 #include "slots/engine/CSFreeGamePanel.h"
 #include "slots/engine/CSReels.h"
+#include "social/CSSoundManager.h"
 
 namespace result_window {
 
@@ -30,6 +31,12 @@ void FeedFreeGamePanel(CSReels* reels, int spins, std::optional<int> multiplier)
     if (multiplier)
         if (auto* panel = reels->freeGamePanel.Get())
             panel->SetMultiplier(*multiplier);
+}
+
+void AnnounceFreeGames()
+{
+    if (auto* sound = CSSoundManager::Instance())
+        sound->Play("free_spins");
 }
 
 } // namespace result_window

@@ -16,4 +16,7 @@ void PayHeldSpinWin(CSReels* reels, ICoinBank* bank);
 // so that every controller, themed or not, plays what the window showed.
 void FeedFreeGamePanel(CSReels* reels, int spins, std::optional<int> multiplier);
 
+// The free games' opening sound, played as the window that gives them closes.
+void AnnounceFreeGames();
+
 } // namespace result_window

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "player/SaveBackups.h"
 #include "player/SaveFile.h"
+#include "support/Layout.h"
 
 namespace {
 
@@ -82,7 +83,15 @@ TEST_F(LobbyTest, ALockedTileSaysWhatOpensItAndStaysInTheLobby)
     Tap("Canvas/Tiles/Pages/Page" + std::to_string(scroll->PageCount()) + "/" + locked->name);
     Step(1.0);
     EXPECT_EQ(World().Scenes().ActiveScene()->Name(), "GameLobby");
-    EXPECT_TRUE(Shown("Canvas/Toast"));
+    ASSERT_TRUE(Shown("Canvas/Toast"));
+    // Not over a tile (whose name is painted at its foot), nor over the logo.
+    auto const toast = testing_support::ScreenRect(*World().Find("Canvas/Toast"));
+    auto* page = World().Find("Canvas/Tiles/Pages/Page" + std::to_string(scroll->PageCount()));
+    ASSERT_NE(page, nullptr);
+    for (auto const& tile : page->Children())
+        EXPECT_FALSE(testing_support::Overlap(toast, testing_support::ScreenRect(*tile)))
+            << tile->Name() << " " << testing_support::Describe(testing_support::ScreenRect(*tile));
+    EXPECT_FALSE(testing_support::Overlap(toast, testing_support::ScreenRect(*World().Find("Canvas/Logo"))));
 }
 
 // A save the start could not read and replaced with its newest backup: the lobby says so in a

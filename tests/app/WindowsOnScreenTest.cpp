@@ -37,10 +37,12 @@ protected:
 TEST_F(WindowsOnScreenTest, AWinningSpinShowsItsLinesWithTheirBadgesAndBursts)
 {
     ForceReels({ T::Symbol_10, T::Symbol_10, T::Symbol_10, T::Symbol_8, T::Symbol_9 });
+    Audio().ClearCalls();
     Reels()->Spin();
     Step(3);
     auto* window = Head<CSBigWinAlert>(); // 22 × the bet: collect it first
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Audio().CountOf("play", "big_win"), 1u) << "the big win opens with its fanfare";
     Step(4);
     window->OnCollect();
     StepFrames(2);

@@ -16,10 +16,10 @@ class ShippedContent : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The build passes SLOTS_DATA_DIR; without it, data/ sits two folders above this file.
+        // SLOTS_DATA_DIR when given, else the source tree's data/ as the build names it (a
+        // compiler cache may leave __FILE__ relative).
         char const* dir = std::getenv("SLOTS_DATA_DIR");
-        data = dir != nullptr ? std::filesystem::path(dir)
-                              : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+        data = dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path(SLOTS_TEST_DATA_DIR);
         if (!std::filesystem::exists(data / "art"))
             GTEST_SKIP() << "no data folder at " << data;
     }
@@ -37,7 +37,7 @@ TEST_F(ShippedContent, EveryNamedSoundIsMade)
         return nullptr;
     };
     for (auto const* name : { "move", "click", "spin_start", "reel_spin", "reel_stop", "spin_stop", "Win_1", "Win_0", "slot_coins",
-             "levelup", "bicycle_wheel", "card_place" }) {
+             "levelup", "bicycle_wheel", "card_place", "big_win", "bonus_pick", "free_spins" }) {
         const SoundRecipe* s = find(name);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_FALSE(s->music) << name;
@@ -113,7 +113,7 @@ TEST_F(ShippedContent, BonusGamesHaveTheirArt)
             expectSize(m + "/" + reward, 140, 140);
         expectSize(m + "/bonus_start", 400, 260);
     }
-    expectSize("luckyfarm/bonus_panel", 1280, 560);
+    expectSize("luckyfarm/bonus_panel", 1280, 720); // the mill covers the whole screen
     expectSize("luckyfarm/mill", 520, 520);
     expectSize("luckyfarm/mill_arrow", 80, 120);
     expectSize("luckyfarm/mill_arrow_glow", 110, 136);

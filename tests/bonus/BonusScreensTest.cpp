@@ -64,9 +64,11 @@ TEST_F(BonusScreensTest, EgyptPickGamePlaysFromTheBonusSymbolsToTheFreeGames)
     auto& game = *start->bonusGame.Get();
     ASSERT_TRUE(game.enable());
     EXPECT_EQ(game.select(), 3);
+    Audio().ClearCalls();
     for (int i = 0; i < 3; ++i)
         Tap(Find(game, "Object" + std::to_string(i * 4)));
     EXPECT_EQ(game.select(), 0);
+    EXPECT_EQ(Audio().CountOf("play", "bonus_pick"), 3u) << "every pick has its sound";
     double const coins = game.coins();
     int const freeSpins = static_cast<int>(game.freeSpins());
     EXPECT_GE(freeSpins, 5);
@@ -82,6 +84,7 @@ TEST_F(BonusScreensTest, EgyptPickGamePlaysFromTheBonusSymbolsToTheFreeGames)
     EXPECT_DOUBLE_EQ(Panel().win(), 0) << "the held win is paid, not held for the next spin";
     EXPECT_TRUE(Reels()->freeGame());
     EXPECT_EQ(FreePanel().freeSpins(), freeSpins);
+    EXPECT_EQ(Audio().CountOf("play", "free_spins"), 1u) << "the free games start with their sound";
     Tap(Find(*result, "Collect"));
     EXPECT_DOUBLE_EQ(Settings().coins(), before + held + coins) << "paid once";
 }
@@ -94,9 +97,11 @@ TEST_F(BonusScreensTest, ScatterWinOpensTheFreeSpinsWindowAndCollectStartsTheFre
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->freeSpins, 6) << "two free spins per scatter";
     Step(2);
+    Audio().ClearCalls();
     Tap(Find(*window, "Collect"));
     EXPECT_TRUE(Reels()->freeGame());
     EXPECT_EQ(FreePanel().freeSpins(), 6);
+    EXPECT_EQ(Audio().CountOf("play", "free_spins"), 1u);
 }
 
 TEST_F(BonusScreensTest, SevenSlotsAwardPaysAtOnceAndStartsItsFreeGames)
@@ -147,6 +152,16 @@ TEST_P(EveryMachineTest, BonusSymbolsOpenTheStartWindowAndItsButtonTheGame)
         EXPECT_EQ(graves->bonusGame->select(), 3);
         EXPECT_TRUE(graves->bonusGame->enable());
     }
+    // A pick or a grave opened sounds; the mill has its wheel's sound.
+    if (dynamic_cast<CSLFBGStartAlert*>(&window))
+        return;
+    Audio().ClearCalls();
+    auto* panel = World().Find("Windows/BonusPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* object = panel->Find("Object1") ? panel->Find("Object1") : panel->Find("Grave1");
+    ASSERT_NE(object, nullptr);
+    Tap(*object);
+    EXPECT_EQ(Audio().CountOf("play", "bonus_pick"), 1u) << GetParam().machine;
 }
 
 template<typename Window>

@@ -7,6 +7,7 @@
 #include "bonus/CSLFBSWinAlert.h"
 #include "bonus/CSSpaceBonusGameResult.h"
 #include "engine/ui/Text.h"
+#include "support/Layout.h"
 #include "themed/CSCSReels.h"
 
 using nlohmann::json;
@@ -32,6 +33,42 @@ class ResultWindowsTest : public bonus_test::BonusFixture {
 protected:
     CSLFBSWinAlert& FreeSpins() const { return *parts.freeSpinsWindow; }
 
+    void ExpectLaidOut(CSAlertRewardAnim& window, std::string const& title, size_t badges, bool coins)
+    {
+        using testing_support::Inside;
+        using testing_support::Overlap;
+        using testing_support::ScreenRect;
+        Step(2); // title and board in place
+        auto* headline = window.Owner().Find("TitleHolder/Title");
+        ASSERT_NE(headline, nullptr);
+        EXPECT_EQ(headline->GetComponent<engine::Text>()->String(), title);
+        auto& board = *window.Owner().Find("BoardHolder/Board");
+        auto const area = ScreenRect(board);
+        EXPECT_FALSE(Overlap(ScreenRect(*headline), area)) << "the headline stands over the board";
+
+        std::vector<engine::Rect> shown;
+        for (auto* name : { "FreeSpins", "Multiplier", "ExpandWild" })
+            if (auto* badge = board.Find(name); badge && badge->ActiveSelf())
+                shown.push_back(ScreenRect(*badge->Find("Badge")));
+        ASSERT_EQ(shown.size(), badges);
+        float centre = 0;
+        for (auto const& r : shown)
+            centre += r.Center().x / static_cast<float>(shown.size());
+        EXPECT_NEAR(centre, area.Center().x, 1) << "the row is centred on the board";
+        auto const collect = ScreenRect(*board.Find("Layout/Collect"));
+        auto* count = board.Find("Coins");
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->ActiveSelf(), coins);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(Inside(shown[i], area));
+            EXPECT_FALSE(Overlap(shown[i], collect));
+            if (coins)
+                EXPECT_FALSE(Overlap(shown[i], ScreenRect(*count)));
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(Overlap(shown[i], shown[j]));
+        }
+    }
+
     // What the line presentation does on the first showing of a scatter line of n symbols.
     void ScatterWin(int scatters)
     {
@@ -53,6 +90,26 @@ TEST_F(ResultWindowsTest, ScatterWinOpensTheFreeSpinsWindowAndCollectStartsTheFr
     EXPECT_EQ(freePanel->freeSpins(), 6);
     EXPECT_EQ(freePanel->multiplier(), 2);
     EXPECT_TRUE(bank->payments.empty()) << "a scatter award carries no coins";
+}
+
+// The result windows are laid out like the big-win window: a headline saying what was won over
+// the board, and on the board the coins (when there are any) over one row of badges centred on
+// it, none covering another, the count or the buttons.
+TEST_F(ResultWindowsTest, TheScatterWindowShowsItsFreeSpinsCentredUnderTheirHeadline)
+{
+    BuildGame(json(nullptr));
+    ScatterWin(3);
+    ExpectLaidOut(FreeSpins(), "FREE SPINS", 1, false);
+}
+
+TEST_F(ResultWindowsTest, AnAwardShowsItsCoinsOverItsCentredBadges)
+{
+    BuildGame(SevensAward(), "SevenSlots");
+    reels->Owner().GetComponent<BonusSymbolEntry>()->Open(4);
+    Step(2);
+    auto* award = dynamic_cast<CSAlertRewardAnim*>(ShownWindow());
+    ASSERT_NE(award, nullptr);
+    ExpectLaidOut(*award, "BONUS WIN", 2, true);
 }
 
 TEST_F(ResultWindowsTest, AdvertisementDoublesTheFreeSpinsOnlyWhenWatchedAndBeforeCollect)

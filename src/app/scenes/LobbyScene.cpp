@@ -43,13 +43,21 @@ std::string Lower(std::string text)
     return text;
 }
 
-// A short line over the lobby ("Reach level 3 to open Seven Slots"), fading away.
+// Where the lobby's notices show: the free band between the logo and the machine tiles.
+constexpr engine::Vec2 kToastPlace { 0, 58 };
+
+// A short line over the lobby ("Reach level 3 to open Seven Slots") on a plate, fading away;
+// never over the tiles' names. A new notice replaces the one still showing.
 void Toast(engine::GameObject& parent, std::string const& text)
 {
-    auto& label = ui::Label(parent, "Toast", text, ui::Centre({ 0, -250 }, { 800, 50 }), 30, "Gold");
+    if (auto* old = parent.Find("Toast"))
+        parent.GetWorld().Destroy(old);
+    auto& plate = ui::Picture(parent, "Toast", "ui/counter_box", ui::Centre(kToastPlace, { 700, 52 }));
+    auto& label = ui::Label(plate.Owner(), "Text", text, ui::Centre({ 0, 1 }, { 660, 44 }), 28, "Gold");
     auto& world = parent.GetWorld();
+    world.Tweens().Fade(plate, 0, 1.2f).SetDelay(1.2f);
     world.Tweens().Fade(label, 0, 1.2f).SetDelay(1.2f);
-    world.Destroy(&label.Owner(), 2.6f);
+    world.Destroy(&plate.Owner(), 2.6f);
 }
 
 void OpenMachine(engine::World& world, MachineDefinition const& machine)

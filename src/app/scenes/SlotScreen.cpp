@@ -145,8 +145,9 @@ BottomParts BuildBottomPanel(engine::GameObject& parent, MachineDefinition const
     panel.winLabel = engine::Handle<engine::Text>(&win);
 
     if (auto* gamblePanel = dynamic_cast<CSGambleBottomPanel*>(&panel)) {
-        // Rests above the bar and hides by sliding down behind it.
-        auto& gamble = Button(parent, "Gamble", "ui/button_orange", At({ 0.5f, 0 }, { 330, 150 }, { 170, 64 }), nullptr, "GAMBLE", 24);
+        // Rests above the bar right of the reel frame (never over it) and hides by sliding down
+        // behind the bar.
+        auto& gamble = Button(parent, "Gamble", "ui/button_orange", At({ 0.5f, 0 }, { 530, 150 }, { 166, 64 }), nullptr, "GAMBLE", 24);
         gamble.Owner().Rect().pivot = { 0.5f, 0.5f };
         gamble.Owner().SetTag("GambleButton");
         gamble.Owner().SetSiblingIndex(bar.SiblingIndex());

@@ -32,11 +32,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "player/CSUtilities.h"
 #include "slots/controls/ICoinBank.h"
 #include "slots/engine/CSReels.h"
 #include "themed/CSCSReels.h"
 #include "slots/machines/MachineDefinition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -44,9 +46,19 @@ namespace ui {
 
 namespace {
 
-constexpr engine::Vec2 kPanelSize { 1280, 560 };       // a board over the machine (the mill)
-constexpr engine::Vec2 kScreenPanelSize { 1280, 720 }; // a game that slides over the whole screen
+constexpr engine::Vec2 kScreenPanelSize { 1280, 720 }; // every bonus game covers the whole screen
 constexpr float kPi = 3.14159265358979f;
+// The pick panel, from its top edge: the title's top (under the panel's border band) and the
+// counters' top under it; the room kept under the last row, the gap between objects, their
+// largest box, the prize text's width (inside the chest, not past it) and the objects in a row.
+constexpr float kTitleTop = 84;
+constexpr float kCountersTop = 146;
+constexpr float kCountersHeight = 64;
+constexpr float kBottomInset = 36;
+constexpr float kObjectGap = 8;
+constexpr float kObjectSize = 164;
+constexpr float kPrizeWidth = 124;
+constexpr int kPerRow = 6;
 
 engine::Ref<ICoinBank> BankRef(ICoinBank& bank) { return engine::Ref<ICoinBank>(dynamic_cast<engine::Component*>(&bank), &bank); }
 
@@ -118,36 +130,45 @@ engine::Button& StartButton(engine::GameObject& layout, std::function<void()> on
     return Button(layout, "Start", "ui/button_green", Centre({ 0, 0 }, { 240, 72 }), std::move(onClick), caption, 30);
 }
 
-// One badge of a result window's board: the picture, its value under it.
-Counter MakeBadge(engine::GameObject& board, std::string name, std::string const& sprite, float x, std::string const& preset)
+// One badge of a result window's board: the picture, its value under it. The board script
+// places the badges shown.
+Counter MakeBadge(engine::GameObject& board, std::string name, std::string const& sprite, std::string const& preset)
 {
-    auto& holder = Node(board, std::move(name), Centre({ x, -4 }, { 150, 150 }));
+    auto& holder = Node(board, std::move(name), Centre({ 0, 0 }, { 150, 150 }));
     Picture(holder, "Badge", sprite, Centre({ 0, 18 }, { 104, 104 }));
-    auto& value = Label(holder, "Value", "0", Centre({ 0, -56 }, { 150, 40 }), 32, preset);
+    auto& value = Label(holder, "Value", "0", Centre({ 0, -56 }, { 150, 40 }), 34, preset);
+    value.style.shadow = engine::Color::Rgb(0x000000, 0.6f);
     return { &holder, &value };
 }
 
-// The board of free spins, multiplier and expanding wild inside a result window.
-CSLFBGAlertBoard& AddBoard(engine::GameObject& board)
+// The board of a result window (built by BuildHeadlineAlert, kResultBoard): "YOU WON", the coin
+// count, and the row of free spins, multiplier and expanding wild.
+constexpr engine::Vec2 kResultBoard { 680, 400 };
+
+CSLFBGAlertBoard& AddBoard(CSAlertRewardAnim& window, engine::GameObject& board)
 {
+    Label(board, "Caption", "YOU WON", Centre({ 0, 158 }, { 400, 40 }), 30, "Silver");
+    auto& coins = Node(board, "Coins", Centre({ 0, 95 }, { 600, 84 }));
+    auto& reward = Label(coins, "Reward", "", Centre({}, { 600, 84 }), 76, "Gold");
+    reward.style.shadow = engine::Color::Rgb(0x2A0A00, 0.8f);
+    window.rewardLabel = engine::Handle<engine::Text>(&reward);
+
     auto& script = board.AddComponent<CSLFBGAlertBoard>();
-    auto spins = MakeBadge(board, "FreeSpins", "ui/freespins_badge", -160, "Green");
+    script.coinsObject = engine::Handle<engine::GameObject>(&coins);
+    script.spacing = 190;
+    script.rowY = -20;
+    script.soloRowY = 30;
+    script.soloScale = 1.45f;
+    auto spins = MakeBadge(board, "FreeSpins", "ui/freespins_badge", "Green");
     script.freeSpinsObject = engine::Handle<engine::GameObject>(spins.holder);
     script.freeSpinsLabel = engine::Handle<engine::Text>(spins.value);
-    auto multiplier = MakeBadge(board, "Multiplier", "ui/multiplier_badge", 0, "Purple");
+    auto multiplier = MakeBadge(board, "Multiplier", "ui/multiplier_badge", "Purple");
     script.multiplierObject = engine::Handle<engine::GameObject>(multiplier.holder);
     script.multiplierLabel = engine::Handle<engine::Text>(multiplier.value);
-    auto wild = MakeBadge(board, "ExpandWild", "ui/wild_badge", 160, "Red");
+    auto wild = MakeBadge(board, "ExpandWild", "ui/wild_badge", "Red");
     wild.value->SetText("WILDS");
     script.expandWildObject = engine::Handle<engine::GameObject>(wild.holder);
     return script;
-}
-
-// The count of the result windows: the coins.
-void RewardLabel(CSAlertRewardAnim& window, engine::GameObject& board)
-{
-    auto& reward = Label(board, "Reward", "", Centre({ 0, 112 }, { 520, 76 }), 60, "Gold");
-    window.rewardLabel = engine::Handle<engine::Text>(&reward);
 }
 
 // --- the pick game --------------------------------------------------------------------------
@@ -168,8 +189,11 @@ engine::Template RewardViewTemplate(std::string const& art)
             icon.Owner().SetActive(false);
             view.icon = engine::Handle<engine::Image>(&icon);
             view.iconSprites = { art + "/reward_coins", art + "/reward_freespins", art + "/reward_multiplier", art + "/reward_stop" };
-            auto& text = Label(root, "Text", "", Centre({ 0, -34 }, { 168, 46 }), 32, "Gold");
+            // Within the chest's width: a longer prize ("+3 SPINS") takes a second line.
+            auto& text = Label(root, "Text", "", Centre({ 0, -30 }, { kPrizeWidth, 64 }), 28, "Gold");
             text.style.outlineWidth = 3;
+            text.style.wrap = true;
+            text.style.lineSpacing = 0.85f;
             view.rewardType = engine::Handle<engine::Text>(&text);
         } };
 }
@@ -208,27 +232,38 @@ BonusGame& BuildPickPanel(engine::GameObject& root, engine::GameObject& hud, Bon
     game.giveInitialFreeSpins = pick.giveInitialFreeSpins;
 
     Backdrop(root, art + "/bonus_panel");
-    Label(root, "Title", bonus.pick.title, At({ 0.5f, 1 }, { 0, -40 }, { 560, 52 }), 40, "Gold", engine::TextAlign::MiddleCenter, "title");
-    Label(root, "PicksCaption", "PICKS", At({ 0, 1 }, { 230, -80 }, { 140, 22 }), 18, "Silver");
-    auto& picks = Label(root, "Picks", "0", At({ 0, 1 }, { 230, -108 }, { 140, 40 }), 36, "White");
+    // Below the panel's top border, then a row of counters, then the objects.
+    Label(root, "Title", bonus.pick.title, At({ 0.5f, 1 }, { 0, -kTitleTop }, { 760, 56 }), 42, "Gold", engine::TextAlign::MiddleCenter,
+        "title");
+    Label(root, "PicksCaption", "PICKS", At({ 0, 1 }, { 230, -kCountersTop + 16 }, { 140, 22 }), 18, "Silver");
+    auto& picks = Label(root, "Picks", "0", At({ 0, 1 }, { 230, -kCountersTop - 12 }, { 140, 40 }), 36, "White");
     game.selectCount = engine::Handle<engine::Text>(&picks);
-    auto coins = MakeCounter(root, "Coins", "ui/icon_coin", "COINS", At({ 1, 1 }, { -620, -96 }, { 170, 64 }), "Gold");
+    auto coins =
+        MakeCounter(root, "Coins", "ui/icon_coin", "COINS", At({ 1, 1 }, { -620, -kCountersTop }, { 170, kCountersHeight }), "Gold");
     game.coinLabel = engine::Handle<engine::Text>(coins.value);
     game.coinEnable = engine::Handle<engine::GameObject>(coins.holder);
-    auto spins = MakeCounter(root, "FreeSpins", art + "/reward_freespins", "FREE SPINS", At({ 1, 1 }, { -430, -96 }, { 170, 64 }), "Green");
+    auto spins = MakeCounter(root, "FreeSpins", art + "/reward_freespins", "FREE SPINS",
+        At({ 1, 1 }, { -430, -kCountersTop }, { 170, kCountersHeight }), "Green");
     game.freeSpinsLabel = engine::Handle<engine::Text>(spins.value);
     game.freeSpinsEnable = engine::Handle<engine::GameObject>(spins.holder);
-    auto multiplier =
-        MakeCounter(root, "Multiplier", art + "/reward_multiplier", "MULTIPLIER", At({ 1, 1 }, { -240, -96 }, { 170, 64 }), "Purple");
+    auto multiplier = MakeCounter(root, "Multiplier", art + "/reward_multiplier", "MULTIPLIER",
+        At({ 1, 1 }, { -240, -kCountersTop }, { 170, kCountersHeight }), "Purple");
     game.multiplierLabel = engine::Handle<engine::Text>(multiplier.value);
     game.multilierEnable = engine::Handle<engine::GameObject>(multiplier.holder);
     for (auto* holder : { coins.holder, spins.holder, multiplier.holder })
         holder->SetActive(false);
 
     auto visual = PickVisualTemplate(art, pick.open);
-    auto const positions = GridPositions(pick.objects, 6, { 176, 178 }, { 0, -62 });
+    // The objects fill the room under the counters, smaller when there are more rows.
+    int const rows = (pick.objects + kPerRow - 1) / kPerRow;
+    float const top = kScreenPanelSize.y / 2 - kCountersTop - kCountersHeight - 12;
+    float const bottom = -kScreenPanelSize.y / 2 + kBottomInset;
+    float const room = top - bottom - kObjectGap * static_cast<float>(rows - 1);
+    float const size = std::min(kObjectSize, room / static_cast<float>(std::max(rows, 1)));
+    float const pitch = rows > 1 ? std::min(178.0f, (top - bottom - size) / static_cast<float>(rows - 1)) : 0.0f;
+    auto const positions = GridPositions(pick.objects, kPerRow, { 176, pitch }, { 0, (top + bottom) / 2 });
     for (int i = 0; i < pick.objects; ++i) {
-        auto& object = Node(root, "Object" + std::to_string(i), Centre(positions[static_cast<size_t>(i)], { 164, 164 }));
+        auto& object = Node(root, "Object" + std::to_string(i), Centre(positions[static_cast<size_t>(i)], { size, size }));
         auto& hit = object.AddComponent<engine::Image>();
         hit.color = engine::Color { 1, 1, 1, 0 };
         hit.raycastTarget = true;
@@ -243,6 +278,9 @@ BonusGame& BuildPickPanel(engine::GameObject& root, engine::GameObject& hud, Bon
 
 // --- the mill -------------------------------------------------------------------------------
 
+// A prize in coins on a segment or in a hand, in full like every coin count.
+std::string Coins(double value) { return CSUtilities::FormatNumberWithSpaces(value); }
+
 struct SegmentLook {
     std::string icon;
     std::string text;
@@ -251,10 +289,10 @@ struct SegmentLook {
 SegmentLook LookOf(CSLFBGRewardTypes type)
 {
     switch (type) {
-    case CSLFBGRewardTypes::Coins_500: return { "mill_coins", "500" };
-    case CSLFBGRewardTypes::Coins_1000: return { "mill_coins", "1000" };
-    case CSLFBGRewardTypes::Coins_2000: return { "mill_coins", "2000" };
-    case CSLFBGRewardTypes::Coins_3000: return { "mill_coins", "3000" };
+    case CSLFBGRewardTypes::Coins_500: return { "mill_coins", Coins(500) };
+    case CSLFBGRewardTypes::Coins_1000: return { "mill_coins", Coins(1000) };
+    case CSLFBGRewardTypes::Coins_2000: return { "mill_coins", Coins(2000) };
+    case CSLFBGRewardTypes::Coins_3000: return { "mill_coins", Coins(3000) };
     case CSLFBGRewardTypes::FreeSpins_2: return { "mill_freespins", "+2" };
     case CSLFBGRewardTypes::FreeSpins_5: return { "mill_freespins", "+5" };
     case CSLFBGRewardTypes::FreeSpins_10: return { "mill_freespins", "+10" };
@@ -277,8 +315,10 @@ CSLFBonusGame& BuildMillPanel(engine::GameObject& root, BonusDefinition const& b
 {
     auto const& art = bonus.art;
     auto const& def = bonus.mill;
+    // Over the whole screen: nothing of the machine (reel frame, spin button, top bar) shows or
+    // takes a press while the mill turns.
     root.Rect().AnchorAt({ 0.5f, 0.5f });
-    root.Rect().Set({ 0, -20 }, kPanelSize);
+    root.Rect().Set({ 0, 0 }, kScreenPanelSize);
     HiddenCanvas(root);
     Backdrop(root, art + "/bonus_panel");
 
@@ -319,7 +359,8 @@ CSLFBonusGame& BuildMillPanel(engine::GameObject& root, BonusDefinition const& b
     auto& game = root.AddComponent<CSLFBonusGame>();
     game.mill = engine::Handle<CSLFBGMill>(&mill);
     game.alert = engine::Handle<CSLFBSWinAlert>(&result);
-    Label(root, "Title", "SPIN THE MILL", At({ 0.5f, 1 }, { 300, -48 }, { 520, 56 }), 42, "Gold", engine::TextAlign::MiddleCenter, "title");
+    Label(
+        root, "Title", "SPIN THE MILL", At({ 0.5f, 1 }, { 300, -128 }, { 520, 56 }), 42, "Gold", engine::TextAlign::MiddleCenter, "title");
     auto coins = MakeCounter(root, "Coins", "ui/icon_coin", "COINS", At({ 0.5f, 0.5f }, { 130, 120 }, { 170, 70 }), "Gold");
     game.coinLabel = engine::Handle<engine::Text>(coins.value);
     game.coinEnable = engine::Handle<engine::GameObject>(coins.holder);
@@ -365,9 +406,9 @@ struct GraveRewardLook {
 GraveRewardLook LookOf(CSZLBGRewardTypes type)
 {
     switch (type) {
-    case CSZLBGRewardTypes::Coins_500: return { "reward_coins", "500" };
-    case CSZLBGRewardTypes::Coins_1000: return { "reward_coins", "1000" };
-    case CSZLBGRewardTypes::Coins_2000: return { "reward_coins", "2000" };
+    case CSZLBGRewardTypes::Coins_500: return { "reward_coins", Coins(500) };
+    case CSZLBGRewardTypes::Coins_1000: return { "reward_coins", Coins(1000) };
+    case CSZLBGRewardTypes::Coins_2000: return { "reward_coins", Coins(2000) };
     case CSZLBGRewardTypes::FreeSpins_3: return { "reward_freespins", "+3" };
     case CSZLBGRewardTypes::FreeSpins_5: return { "reward_freespins", "+5" };
     case CSZLBGRewardTypes::FreeSpins_8: return { "reward_freespins", "+8" };
@@ -420,9 +461,9 @@ CSZLBonusGame& BuildGravesPanel(engine::GameObject& root, engine::GameObject& hu
     game.hud = engine::Handle<engine::GameObject>(&hud);
     game.alert = engine::Handle<CSZLBGWinAlert>(&result);
     Backdrop(root, art + "/bonus_panel");
-    Label(
-        root, "Title", "OPEN THE GRAVES", At({ 0.5f, 1 }, { 0, -40 }, { 560, 56 }), 42, "Green", engine::TextAlign::MiddleCenter, "title");
-    auto& left = Label(root, "GravesLeft", "Graves left: 0", At({ 1, 1 }, { -50, -46 }, { 290, 44 }), 30, "White");
+    Label(root, "Title", "OPEN THE GRAVES", At({ 0.5f, 1 }, { 0, -kTitleTop }, { 560, 56 }), 42, "Green", engine::TextAlign::MiddleCenter,
+        "title");
+    auto& left = Label(root, "GravesLeft", "Graves left: 0", At({ 1, 1 }, { -60, -kTitleTop - 6 }, { 290, 44 }), 30, "White");
     game.selectCount = engine::Handle<engine::Text>(&left);
 
     std::vector<engine::Template> hands;
@@ -452,30 +493,40 @@ CSLFBSWinAlert& BuildFreeSpinsWindow(engine::GameObject& windows, MachineDefinit
             machine.controller == "CSSpaceReels" ? root.AddComponent<CSSpaceBonusGameResult>() : root.AddComponent<CSLFBSWinAlert>();
         window.coinPanel = BankRef(bank);
         window.reels = engine::Handle<CSReels>(&reels);
-        auto parts = BuildAlert(window, "YOU WON!", { 640, 420 });
-        RewardLabel(window, *parts.board);
-        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board));
-        CollectButton(*parts.layout, window).Owner().Rect().anchoredPosition = { -120, 0 };
+        auto parts = BuildHeadlineAlert(window, window.freeSpinsHeadline, window.freeSpinsPreset, kResultBoard);
+        window.headline = engine::Handle<engine::Text>(parts.title->GetComponent<engine::Text>());
+        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(window, *parts.board));
+        CollectButton(*parts.layout, window).Owner().Rect().anchoredPosition = { -128, 0 };
         engine::Handle<CSLFBSWinAlert> handle(&window);
         Button(
-            *parts.layout, "Double", "ui/button_orange", Centre({ 130, 0 }, { 220, 72 }),
+            *parts.layout, "Double", "ui/button_orange", Centre({ 128, 0 }, { 230, 76 }),
             [handle] {
                 if (auto* w = handle.Get())
                     w->OnFreeSpin();
             },
-            "X2 SPINS", 26);
+            "X2 SPINS", 30);
         Button(
-            *parts.layout, "Share", "ui/button_blue", Centre({ 130, 0 }, { 220, 72 }),
+            *parts.layout, "Share", "ui/button_blue", Centre({ 128, 0 }, { 230, 76 }),
             [handle] {
                 if (auto* w = handle.Get())
                     w->OnShare();
             },
-            "SHARE", 26)
+            "SHARE", 30)
             .Owner()
             .SetActive(false);
         result = &window;
     });
     return *result;
+}
+
+// The start window's line, in the machine's own words (two lines at most).
+void StartText(engine::GameObject& board, BonusDefinition const& bonus, float y)
+{
+    if (bonus.startText.empty())
+        return;
+    auto& text = Label(board, "Text", bonus.startText, Centre({ 0, y }, { 520, 48 }), 22, "White");
+    text.style.wrap = true;
+    text.style.lineSpacing = 0.9f;
 }
 
 engine::Component& BuildPickStart(engine::GameObject& windows, BonusDefinition const& bonus, BonusGame& game)
@@ -484,10 +535,9 @@ engine::Component& BuildPickStart(engine::GameObject& windows, BonusDefinition c
     Build(windows, "BonusStartWindow", [&](engine::GameObject& root) {
         auto& window = root.AddComponent<AlertTreasureScript>();
         window.bonusGame = engine::Handle<BonusGame>(&game);
-        auto parts = BuildAlert(window, "BONUS GAME", { 600, 460 });
-        Picture(*parts.board, "Picture", bonus.art + "/bonus_start", Centre({ 0, 24 }, { 360, 234 }));
-        Label(
-            *parts.board, "Text", "Open the treasures: coins, free spins and multipliers!", Centre({ 0, -118 }, { 520, 36 }), 22, "White");
+        auto parts = BuildAlert(window, bonus.startTitle, { 600, 460 });
+        Picture(*parts.board, "Picture", bonus.art + "/bonus_start", Centre({ 0, 50 }, { 330, 214 }));
+        StartText(*parts.board, bonus, -98);
         engine::Handle<AlertTreasureScript> handle(&window);
         StartButton(*parts.layout, [handle] {
             if (auto* w = handle.Get())
@@ -504,9 +554,9 @@ engine::Component& BuildMillStart(engine::GameObject& windows, BonusDefinition c
     Build(windows, "BonusStartWindow", [&](engine::GameObject& root) {
         auto& window = root.AddComponent<CSLFBGStartAlert>();
         window.bonusGame = engine::Handle<CSLFBonusGame>(&game);
-        auto parts = BuildAlert(window, "MILL BONUS", { 600, 420 });
+        auto parts = BuildAlert(window, bonus.startTitle, { 600, 420 });
         Picture(*parts.board, "Picture", bonus.art + "/mill", Centre({ 0, 50 }, { 220, 220 }));
-        Label(*parts.board, "Text", "Spin the mill: every arrow wins its segment!", Centre({ 0, -86 }, { 520, 40 }), 22, "White");
+        StartText(*parts.board, bonus, -84);
         engine::Handle<CSLFBGStartAlert> handle(&window);
         StartButton(*parts.layout, [handle] {
             if (auto* w = handle.Get())
@@ -524,9 +574,9 @@ engine::Component& BuildGravesStart(engine::GameObject& windows, BonusDefinition
         auto& window = root.AddComponent<CSZLBGStartAlert>();
         window.bonusGame = engine::Handle<CSZLBonusGame>(&game);
         window.reels = engine::Handle<CSReels>(&reels);
-        auto parts = BuildAlert(window, "GRAVES BONUS", { 600, 420 });
+        auto parts = BuildAlert(window, bonus.startTitle, { 600, 420 });
         Picture(*parts.board, "Picture", bonus.art + "/grave", Centre({ 0, 50 }, { 220, 190 }));
-        Label(*parts.board, "Text", "Open the graves and take what the hands hold!", Centre({ 0, -86 }, { 520, 40 }), 22, "White");
+        StartText(*parts.board, bonus, -84);
         engine::Handle<CSZLBGStartAlert> handle(&window);
         StartButton(*parts.layout, [handle] {
             if (auto* w = handle.Get())
@@ -544,9 +594,8 @@ CSZLBGWinAlert& BuildGravesResult(engine::GameObject& windows, BonusDefinition c
         auto& window = root.AddComponent<CSZLBGWinAlert>();
         window.coinPanel = BankRef(bank);
         window.reels = engine::Handle<CSReels>(&reels);
-        auto parts = BuildAlert(window, "GRAVES WIN", { 640, 420 });
-        RewardLabel(window, *parts.board);
-        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board));
+        auto parts = BuildHeadlineAlert(window, bonus.winTitle, "Green", kResultBoard);
+        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(window, *parts.board));
         CollectButton(*parts.layout, window);
         result = &window;
     });
@@ -560,9 +609,8 @@ CSCSWinAlert& BuildSevensAward(engine::GameObject& windows, BonusDefinition cons
         auto& window = root.AddComponent<CSCSWinAlert>();
         window.coinPanel = BankRef(bank);
         window.reels = engine::Handle<CSReels>(&reels);
-        auto parts = BuildAlert(window, "BONUS!", { 640, 420 });
-        RewardLabel(window, *parts.board);
-        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(*parts.board));
+        auto parts = BuildHeadlineAlert(window, bonus.winTitle, "Red", kResultBoard);
+        window.boardScript = engine::Handle<CSLFBGAlertBoard>(&AddBoard(window, *parts.board));
         CollectButton(*parts.layout, window);
         result = &window;
     });
@@ -587,6 +635,7 @@ BonusParts BuildBonus(
         return parts;
     parts.definition = std::move(*loaded.Value());
     auto const& bonus = *parts.definition;
+    parts.freeSpinsWindow->bonusHeadline = bonus.winTitle;
 
     auto* entry = typeid(reels) == typeid(CSReels) ? &reels.Owner().AddComponent<BonusSymbolEntry>() : nullptr;
     if (entry)

@@ -116,6 +116,67 @@ WindowParts BuildAlert(CSAlert& alert, std::string const& titleText, engine::Vec
     return { &root, &board, &layout, &title.Owner() };
 }
 
+WindowParts BuildHeadlineAlert(CSAlert& alert, std::string const& headline, std::string const& preset, engine::Vec2 boardSize)
+{
+    auto& root = alert.Owner();
+    root.Rect().Stretch();
+    auto& shade = root.AddComponent<engine::Image>();
+    shade.color = engine::Color::Rgb(0x07020F, 0.86f);
+    auto& canvas = root.AddComponent<engine::CanvasGroup>();
+    alert.canvas = engine::Handle<engine::CanvasGroup>(&canvas);
+
+    float const boardY = -50;
+    float const headlineY = boardY + boardSize.y / 2 + 78;
+    // Rays and a warm light behind everything, as the big win has them.
+    auto& rays = Picture(root, "Rays", "ui/rays", Centre({ 0, 40 }, { 1000, 1000 }));
+    rays.color = engine::Color::Rgb(0xFFD860, 0.6f);
+    root.GetWorld().Tweens().Rotate(rays.Owner(), -360, 40).SetEase(engine::Ease::Linear).SetLoops(-1).SetTarget(&rays);
+    Picture(root, "Glow", "ui/glow_gold", Centre({ 0, 40 }, { 900, 640 })).SetAlpha(0.5f);
+
+    auto& boardHolder = Node(root, "BoardHolder", Centre({ 0, boardY }, boardSize));
+    auto& board = Picture(boardHolder, "Board", "ui/window_board", Centre({}, boardSize)).Owner();
+    auto& inner = board.AddComponent<engine::CanvasGroup>();
+    alert.innerCanvas = engine::Handle<engine::CanvasGroup>(&inner);
+    auto& shine = board.AddComponent<CSGlowAnimation>();
+    shine.width = 0.18f;
+    shine.duration = 1.4f;
+    shine.interval = 1.2f;
+    shine.repeat = 0;
+    shine.brightness = 0.35f;
+    shine.animateOnWake = true;
+    auto& layout = Node(board, "Layout", At({ 0.5f, 0 }, { 0, 60 }, { boardSize.x - 80, 84 }));
+    layout.Rect().pivot = { 0.5f, 0.5f };
+
+    // The headline over a band of light that opens from the middle (the window's ribbon).
+    auto& light = Picture(root, "Ribbon", "ui/glow_gold", Centre({ 0, headlineY }, { boardSize.x + 300, 200 }));
+    light.SetAlpha(0.85f);
+    auto& titleHolder = Node(root, "TitleHolder", Centre({ 0, headlineY }, { 980, 140 }));
+    auto& title = Label(titleHolder, "Title", headline, Centre({}, { 980, 140 }), 100, preset, engine::TextAlign::MiddleCenter, "title");
+    title.style.outline = HeadlineOutline(preset);
+    title.style.outlineWidth = 5;
+    title.style.shadow = engine::Color::Rgb(0x000000, 0.7f);
+    title.style.shadowOffset = { 4, -6 };
+    AddTitleShine(title.Owner());
+
+    alert.ribbon = engine::Handle<engine::GameObject>(&light.Owner());
+    alert.title = engine::Handle<engine::GameObject>(&titleHolder);
+    alert.board = engine::Handle<engine::GameObject>(&boardHolder);
+    return { &root, &board, &layout, &title.Owner() };
+}
+
+engine::Color HeadlineOutline(std::string const& preset)
+{
+    if (preset == "Green")
+        return engine::Color::Rgb(0x08350A);
+    if (preset == "Purple")
+        return engine::Color::Rgb(0x1E0636);
+    if (preset == "Red")
+        return engine::Color::Rgb(0x3A0505);
+    if (preset == "Blue")
+        return engine::Color::Rgb(0x061A3A);
+    return engine::Color::Rgb(0x5E1A00);
+}
+
 engine::Button& CollectButton(engine::GameObject& layout, CSAlert& alert, std::string const& caption)
 {
     engine::Handle<CSAlert> window(&alert);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
 
 #include <string>
@@ -28,6 +29,12 @@ struct WindowParts {
 
 // Lays out a CSAlert (or a subclass) on its own object under parent. The window starts off.
 WindowParts BuildAlert(CSAlert& alert, std::string const& title, engine::Vec2 boardSize);
+
+// The same window in the big-win window's look: rays, the headline in large letters (in the
+// preset's colours) over the board, the board under it. title is the headline's label.
+WindowParts BuildHeadlineAlert(CSAlert& alert, std::string const& headline, std::string const& preset, engine::Vec2 boardSize);
+// The dark edge of a headline in that preset.
+engine::Color HeadlineOutline(std::string const& preset);
 
 CSAlertRewardAnim& RewardWindow(engine::GameObject& parent, std::string name, std::string const& title, ICoinBank* bank);
 // The big-win window: rays, falling coins, the BIG / HUGE / MEGA stage titles and the count,

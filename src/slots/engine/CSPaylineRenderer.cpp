@@ -139,16 +139,23 @@ void CSPaylineRenderer::Disappear()
         badge->SetActive(false);
 }
 
+namespace {
+constexpr engine::Vec2 kBadgeSize { 230, 38 }; // the box's own height: its borders fill it
+constexpr float kBadgeInset = 60;              // from the reels' left edge
+} // namespace
+
 void CSPaylineRenderer::EnsureBadge()
 {
     if (_badge)
         return;
-    // Beside the line's drawer, not under it: the badge is drawn over every reel.
-    engine::GameObject* parent = Owner().Parent() ? Owner().Parent() : &Owner();
+    // Outside the reels (their mask would clip it) and over their frame: the badge sits on the
+    // frame's lower edge, under the symbols, never over one.
+    engine::GameObject* reels = Owner().Parent() ? Owner().Parent() : &Owner();
+    engine::GameObject* parent = reels->Parent() ? reels->Parent() : reels;
     auto& badge = parent->CreateChild("LineBadge");
     badge.Rect().anchorMin = badge.Rect().anchorMax = { 0.5f, 0.5f };
     badge.Rect().pivot = { 0.5f, 0.5f };
-    badge.Rect().SetSize({ 230, 48 }); // the box's own height: its borders fill it
+    badge.Rect().SetSize(kBadgeSize);
     auto& back = badge.AddComponent<engine::Image>();
     back.SetSprite("ui/counter_box");
     back.type = engine::ImageType::Sliced;
@@ -173,14 +180,12 @@ void CSPaylineRenderer::ShowBadge(const CSPayline& payline, double coins)
     auto* badge = _badge.Get();
     if (!badge)
         return;
-    CSCell const last = (*payline.line)[std::min(payline.count(), payline.line->count()) - 1];
-    size_t const index = static_cast<size_t>(last.column * height + last.row);
-    engine::Vec2 anchor = index < cells.size() ? cells[index] : engine::Vec2 {};
-    // The anchors are relative to the board's centre, as the badge's place is.
+    // Always in one place, just below the symbols on the left of the frame's lower edge: it
+    // reads the same for every line and leaves the middle, where the spin button rises, free.
     engine::Vec2 const board = Rect().Size();
-    anchor.y = std::clamp(anchor.y - 50.0f, -board.y / 2 + 26, board.y / 2 - 26);
-    anchor.x = std::clamp(anchor.x, -board.x / 2 + 117, board.x / 2 - 117);
-    badge->Rect().anchoredPosition = anchor;
+    engine::Vec2 const anchor { -board.x / 2 + kBadgeSize.x / 2 + kBadgeInset, -board.y / 2 - kBadgeSize.y / 2 - 1 };
+    engine::Vec2 const centre = Rect().WorldBounds().Center();
+    badge->Rect().SetPosition({ centre.x + anchor.x, centre.y + anchor.y, 0 });
     if (auto* text = _badgeText.Get()) {
         text->SetText("LINE " + std::to_string(payline.line->number) + "   " + std::string(engine::Text::kCoinSprite) + " " +
             CSUtilities::FormatNumberWithSpaces(coins));
