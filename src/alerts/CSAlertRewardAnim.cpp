@@ -100,6 +100,26 @@ void CSAlertRewardAnim::OnCollect()
             stats->StartAutoSpin();
 }
 
+double CSAlertRewardAnim::Unpaid() const
+{
+    double owed = _busy && !_paid ? _reward : 0;
+    for (auto const& waiting : _waiting)
+        owed += waiting.reward;
+    return owed;
+}
+
+void CSAlertRewardAnim::PayUnpaid()
+{
+    if (_busy && !_paid)
+        AddCoins();
+    auto waiting = std::move(_waiting);
+    _waiting.clear();
+    auto* bank = coinPanel.Get();
+    for (auto const& next : waiting)
+        if (bank && next.reward > 0)
+            bank->Add(next.reward, next.type, false);
+}
+
 void CSAlertRewardAnim::Disappear(std::function<void()> callback)
 {
     if (IsClosing())

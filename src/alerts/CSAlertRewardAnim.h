@@ -36,6 +36,8 @@ public:
     void EnableShareButton(bool value);
     void Disappear(std::function<void()> callback) override;
     bool paid() const { return _paid; }
+    double Unpaid() const override;
+    void PayUnpaid() override;
 
 protected:
     void OnDestroy() override;

@@ -136,6 +136,26 @@ void CSBigWinAlert::Pay()
         bank->Add(_payable, EarningType::Spined, true);
 }
 
+double CSBigWinAlert::Unpaid() const
+{
+    double owed = _busy && !_paid ? _payable : 0;
+    for (auto const& waiting : _waiting)
+        owed += waiting.info.WinAmount;
+    return owed;
+}
+
+void CSBigWinAlert::PayUnpaid()
+{
+    if (_busy)
+        Pay();
+    auto waiting = std::move(_waiting);
+    _waiting.clear();
+    auto* bank = coinPanel.Get();
+    for (auto const& next : waiting)
+        if (bank && next.info.WinAmount > 0)
+            bank->Add(next.info.WinAmount, EarningType::Spined, false);
+}
+
 void CSBigWinAlert::OnCollect()
 {
     if (!IsOpen())

@@ -50,6 +50,8 @@ public:
     // What a collect pays now: the whole win, twice that once doubled.
     double payable() const { return _payable; }
     bool paid() const { return _paid; }
+    double Unpaid() const override;
+    void PayUnpaid() override;
 
     void OnAnimationEvent(std::string_view name) override;
 

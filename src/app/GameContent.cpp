@@ -66,5 +66,9 @@ engine::Result<void> ParseGameSettings(std::string_view text, std::string const&
         texts.heldTitle = TRY(notices->String("heldTitle", texts.heldTitle));
         texts.held = TRY(notices->String("held", texts.held));
     }
+    if (auto texts = root.Find("texts")) {
+        content.leaveDuringFreeGames = TRY(texts->String("leaveDuringFreeGames", content.leaveDuringFreeGames));
+        content.leaveDuringBonusGame = TRY(texts->String("leaveDuringBonusGame", content.leaveDuringBonusGame));
+    }
     return engine::Ok();
 }

@@ -25,6 +25,9 @@ struct GameContent {
     double saveBackupEveryMinutes = 5; // "saveBackups": {"everyMinutes": ...}
     ui::SaveNoticeTexts saveNotices;   // "saveNotices"
     std::vector<Sound> sounds;         // data/sounds/list.json
+    // What a machine says when the player tries to leave during its features.
+    std::string leaveDuringFreeGames = "Finish your free spins first";
+    std::string leaveDuringBonusGame = "Finish the bonus game first";
 
     std::shared_ptr<const MachineDefinition> Find(std::string const& name) const
     {

@@ -52,6 +52,10 @@ void BonusSymbolEntry::Open(int bonusSymbols)
     if (bonusSymbols < 3)
         return;
     LOG_DEBUG("Start Bonus Game");
+    auto* controller = reels.Get();
+    bool const opens = treasureAlert || millAlert || gravesAlert || awardAlert;
+    if (controller && opens)
+        controller->BeginBonusGame(bonusSymbols);
     if (auto* treasure = treasureAlert.Get()) {
         treasure->settings = BonusDefinition::PickSettingsFor(bonusSymbols);
         treasure->Appear(nullptr);

@@ -4,6 +4,7 @@
 #include "bonus/ResultWindowSteps.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "player/CSGameSettings.h"
 #include "slots/engine/CSReels.h"
 
 void CSCSWinAlert::Appear(CSCSBonusGameSettings settings, std::function<void()> callback)
@@ -24,6 +25,10 @@ void CSCSWinAlert::OnCollect()
     if (IsClosing() || !active() || _paid)
         return;
     auto* controller = reels.Get();
+    // The game's end, its coins and the free spins it gives reach the save together.
+    CSGameSettings::SaveBatch batch;
+    if (controller)
+        controller->EndBonusGame();
     result_window::PayHeldSpinWin(controller, coinPanel.Get());
     result_window::FeedFreeGamePanel(controller, _settings.freeSpins, _settings.multiplier);
     if (controller) {

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "player/CSGameManager.h"
+#include "player/CSGameSettings.h"
 #include "slots/engine/CSFreeGamePanel.h"
 #include "slots/engine/CSReels.h"
 
@@ -122,6 +123,10 @@ void CSLFBSWinAlert::OnCollect()
     if (IsClosing() || !active() || _paid)
         return;
     auto* controller = reels.Get();
+    // The game's end, its coins and the free spins it gives reach the save together.
+    CSGameSettings::SaveBatch batch;
+    if (controller)
+        controller->EndBonusGame();
     PayHeldWin();
     if (controller)
         controller->SetSpins(freeSpins);

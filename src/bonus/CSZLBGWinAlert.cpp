@@ -5,6 +5,7 @@
 #include "bonus/ResultWindowSteps.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "player/CSGameSettings.h"
 #include "slots/engine/CSReels.h"
 
 void CSZLBGWinAlert::Appear(std::function<void()> callback)
@@ -28,6 +29,10 @@ void CSZLBGWinAlert::OnCollect()
     if (IsClosing() || !active() || _paid)
         return;
     auto* controller = reels.Get();
+    // The game's end, its coins and the free spins it gives reach the save together.
+    CSGameSettings::SaveBatch batch;
+    if (controller)
+        controller->EndBonusGame();
     result_window::PayHeldSpinWin(controller, coinPanel.Get());
     if (auto* game = bonusGame.Get())
         // The free games play at the game's multiplier + 1.

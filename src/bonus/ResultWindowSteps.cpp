@@ -19,8 +19,8 @@ void PayHeldSpinWin(CSReels* reels, ICoinBank* bank)
     double const held = panel->win();
     if (held <= 0)
         return;
-    bank->Add(held, EarningType::BonusGame, false);
     panel->SetWin(0);
+    bank->Add(held, EarningType::BonusGame, false);
 }
 
 void FeedFreeGamePanel(CSReels* reels, int spins, std::optional<int> multiplier)

@@ -62,6 +62,8 @@ struct CSGameData {
     bool IsQuestsEnabled = true;
     // Held in memory only by its setter; the next save of another change writes it.
     std::optional<std::string> slotsOrder;
+    // What the machine screens had under way when they last saved (SlotSession.h), as JSON.
+    std::optional<std::string> slotSession;
 
     // Whole 24-hour spans since install on the game clock (0 during the whole first day).
     int TotalInstallDays() const { return static_cast<int>((CSTime::Now() - installDate).Days()); }

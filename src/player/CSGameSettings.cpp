@@ -229,6 +229,17 @@ std::optional<CSGameData> CSGameSettings::ReadSavedRecord()
 
 void CSGameSettings::Save()
 {
+    if (_saveHold > 0) {
+        _saveWanted = true;
+        return;
+    }
+    if (_slotSource) {
+        SlotSnapshot snapshot = _slotSource();
+        if (!_lastSlotSnapshot || !(*_lastSlotSnapshot == snapshot)) {
+            data.slotSession = _slotSessions.Text(snapshot);
+            _lastSlotSnapshot = std::move(snapshot);
+        }
+    }
     if (auto const playable = GameDataRanges::CheckPlayable(data); playable.IsError()) {
         LOG_ERROR("Save refused, the last save is kept: ", playable.GetError().message);
         return;
@@ -353,6 +364,7 @@ void CSGameSettings::Load()
         _notice = notice;
     }
     lastSendDataOnSpin = data.spinCount;
+    _slotSessions = SlotSessions::Parse(data.slotSession);
     BindRecord();
 }
 
@@ -370,6 +382,8 @@ void CSGameSettings::Reset()
 {
     Delete();
     data = CSGameData {};
+    _slotSessions = {};
+    _lastSlotSnapshot.reset();
     BindRecord();
     Save();
 }
@@ -389,4 +403,78 @@ std::fstream CSGameSettings::GetFileStream() const
     if (!stream.is_open())
         stream.open(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
     return stream;
+}
+
+// ---- machine screen state ------------------------------------------------------------------
+
+void CSGameSettings::SetSlotSessionSource(std::function<SlotSnapshot()> source)
+{
+    _slotSource = std::move(source);
+    _lastSlotSnapshot.reset();
+}
+
+void CSGameSettings::ReleaseSlotSessionSource()
+{
+    if (!_slotSource)
+        return;
+    _slotSessions.Fold(_slotSource());
+    _slotSource = nullptr;
+    _lastSlotSnapshot.reset();
+    data.slotSession = _slotSessions.Text();
+    Save();
+}
+
+void CSGameSettings::SaveSlotSession()
+{
+    if (!_slotSource)
+        return;
+    if (_saveHold > 0) {
+        _slotCheckWanted = true;
+        return;
+    }
+    if (!_lastSlotSnapshot || !(*_lastSlotSnapshot == _slotSource()))
+        Save();
+}
+
+double CSGameSettings::TakeUnpaidWin()
+{
+    double const owed = _slotSessions.unpaid;
+    if (owed <= 0)
+        return 0;
+    _slotSessions.unpaid = 0;
+    data.slotSession = _slotSessions.Text(_lastSlotSnapshot);
+    return owed;
+}
+
+std::optional<SlotFeatures> CSGameSettings::TakeSlotFeatures(std::string const& machine)
+{
+    auto it = _slotSessions.machines.find(machine);
+    if (it == _slotSessions.machines.end())
+        return std::nullopt;
+    SlotFeatures features = it->second;
+    _slotSessions.machines.erase(it);
+    // The snapshot the record holds no longer matches: the next save writes the screen's own.
+    _lastSlotSnapshot.reset();
+    return features;
+}
+
+CSGameSettings::SaveBatch::SaveBatch()
+    : _settings(CSGameSettings::Instance())
+{
+    if (_settings)
+        ++_settings->_saveHold;
+}
+
+CSGameSettings::SaveBatch::~SaveBatch()
+{
+    if (!_settings || --_settings->_saveHold > 0)
+        return;
+    bool const save = _settings->_saveWanted;
+    bool const check = _settings->_slotCheckWanted;
+    _settings->_saveWanted = false;
+    _settings->_slotCheckWanted = false;
+    if (save)
+        _settings->Save();
+    else if (check)
+        _settings->SaveSlotSession();
 }

@@ -8,9 +8,11 @@
 #include "player/ProductsPurchaseCounter.h"
 #include "player/SaveFile.h"
 #include "player/SaveNotice.h"
+#include "player/SlotSession.h"
 #include "player/SubscriptionInfo.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -148,6 +150,33 @@ public:
     void SaveCoinsToList(double coinsEarned, EarningType type);
     void SendPartialData() { lastSendDataOnSpin = data.spinCount; }
 
+    // --- what a machine screen has under way (held wins, free games, a bonus game)
+    // While a screen is open, every save asks it for its state, so the record always holds
+    // what a kill at that moment would otherwise lose. Releasing keeps its last state.
+    void SetSlotSessionSource(std::function<SlotSnapshot()> source);
+    void ReleaseSlotSessionSource();
+    // Saves when the screen's state differs from what the record holds of it.
+    void SaveSlotSession();
+    // Coins a screen that did not live to pay them had won; zero afterwards (in memory: the
+    // caller pays them, and that save writes both).
+    double TakeUnpaidWin();
+    // The free games or bonus game owed on that machine, handed to its screen (in memory: the
+    // screen's own state carries them from now on).
+    std::optional<SlotFeatures> TakeSlotFeatures(std::string const& machine);
+
+    // Saves asked for while a batch is open are written once, when the last batch closes: a
+    // step that moves coins and state in several changes reaches the disk whole.
+    class SaveBatch {
+    public:
+        SaveBatch();
+        ~SaveBatch();
+        SaveBatch(SaveBatch const&) = delete;
+        SaveBatch& operator=(SaveBatch const&) = delete;
+
+    private:
+        CSGameSettings* _settings;
+    };
+
     // --- the save file
     std::string FilePath() const;
     void Save();
@@ -204,4 +233,10 @@ private:
     SubscriptionInfoSource _subscriptionInfo;
     FlushToDisk _flush = FlushToDisk::Yes;
     std::string _buffer;
+    SlotSessions _slotSessions;
+    std::function<SlotSnapshot()> _slotSource;
+    std::optional<SlotSnapshot> _lastSlotSnapshot;
+    int _saveHold = 0;
+    bool _saveWanted = false;
+    bool _slotCheckWanted = false;
 };

@@ -593,6 +593,7 @@ OrderedJson GameDataJson::ToJson(const CSGameData& d)
     out["dailyQuests"] = daily;
     out["IsQuestsEnabled"] = d.IsQuestsEnabled;
     out["slotsOrder"] = Text(d.slotsOrder);
+    out["slotSession"] = Text(d.slotSession);
     return out;
 }
 
@@ -649,6 +650,7 @@ Result<CSGameData> GameDataJson::FromJson(const Json& json)
     TRY_VOID(Field(m, "dailyQuests", d.dailyQuests, ReadDailyQuests));
     TRY_VOID(Field(m, "IsQuestsEnabled", d.IsQuestsEnabled, ReadBool));
     TRY_VOID(Field(m, "slotsOrder", d.slotsOrder, ReadNullableString));
+    TRY_VOID(Field(m, "slotSession", d.slotSession, ReadNullableString));
     TRY_VOID(m.Finish());
     return d;
 }

@@ -699,6 +699,7 @@ private:
         TRY_VOID(ReadDailyQuests(f.Find("dailyQuests"), d.dailyQuests));
         TRY_VOID(Get(f, "IsQuestsEnabled", d.IsQuestsEnabled));
         TRY_VOID(Get(f, "slotsOrder", d.slotsOrder));
+        TRY_VOID(Get(f, "slotSession", d.slotSession));
         return {};
     }
 

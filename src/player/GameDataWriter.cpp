@@ -74,6 +74,7 @@ constexpr MemberSpec kGameDataMembers[] = {
     Game("dailyQuests", "DailyQuestsSaveData"),
     Prim("IsQuestsEnabled", PrimitiveType::Boolean),
     Str("slotsOrder"),
+    Str("slotSession"),
 };
 constexpr ClassShape kGameData { "CSGameData", kLibraryId, kGameDataMembers };
 
@@ -356,6 +357,7 @@ private:
             _w.Null();
         _w.Boolean(d.IsQuestsEnabled);
         NullableString(d.slotsOrder);
+        NullableString(d.slotSession);
     }
 
     template<typename Map>

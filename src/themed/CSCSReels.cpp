@@ -16,6 +16,7 @@ void CSCSReels::BonusGame(int bonusCount)
         return;
     }
     _awardPending = true;
+    BeginBonusGame(bonusCount);
     window->Appear(_settings, nullptr);
 }
 

@@ -18,6 +18,7 @@ void CSGreeceReels::BonusGame(int bonusCount)
         return;
     }
     window->settings = SettingsForScatter(bonusCount);
+    BeginBonusGame(bonusCount);
     window->Appear(nullptr);
 }
 

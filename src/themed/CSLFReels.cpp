@@ -17,6 +17,7 @@ void CSLFReels::BonusGame(int bonusCount)
         return;
     }
     window->settings = SettingsForScatter(bonusCount);
+    BeginBonusGame(bonusCount);
     window->Appear(nullptr);
 }
 

@@ -166,6 +166,7 @@ void CSPirateReels::BonusGame(int bonusCount)
         return;
     }
     window->settings = SettingsForScatter(bonusCount);
+    BeginBonusGame(bonusCount);
     window->Appear(nullptr);
 }
 

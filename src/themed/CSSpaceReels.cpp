@@ -151,5 +151,6 @@ void CSSpaceReels::BonusGame(int bonusCount)
         return;
     }
     window->settings = SettingsForScatter(bonusCount);
+    BeginBonusGame(bonusCount);
     window->Appear(nullptr);
 }

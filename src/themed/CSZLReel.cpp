@@ -18,6 +18,7 @@ void CSZLReel::BonusGame(int bonusCount)
     }
     window->graveCount = SettingsForScatter(bonusCount);
     _gravesPending = true;
+    BeginBonusGame(bonusCount);
     window->Appear(nullptr);
 }
 

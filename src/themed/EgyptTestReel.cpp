@@ -16,6 +16,7 @@ void EgyptTestReel::BonusGame(int bonusCount)
         return;
     }
     window->settings = SettingsForScatter(bonusCount);
+    BeginBonusGame(bonusCount);
     window->Appear(nullptr);
 }
 

@@ -57,9 +57,9 @@ TEST_F(SaveToolTest, ShowOfAFreshSavePrintsTheNewPlayer)
     ASSERT_EQ(Run({ "show" }), 0) << err.str();
     auto const json = nlohmann::ordered_json::parse(out.str());
 
-    ASSERT_EQ(json.size(), 44u);
+    ASSERT_EQ(json.size(), 45u);
     EXPECT_EQ(json.begin().key(), "cashback");
-    EXPECT_EQ((--json.end()).key(), "slotsOrder");
+    EXPECT_EQ((--json.end()).key(), "slotSession");
     EXPECT_EQ(json["coins_double"], 100000);
     EXPECT_EQ(json["level"], 1);
     EXPECT_EQ(json["installDays"], -1);

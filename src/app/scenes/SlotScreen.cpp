@@ -15,6 +15,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/tween/Tweener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -40,6 +41,7 @@
 #include "slots/engine/CSSymbolTemplate.h"
 #include "slots/machines/MachineDefinition.h"
 #include "social/CSSoundManager.h"
+#include "social/ExitManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,6 +100,19 @@ protected:
     }
 };
 
+// A short line over the machine ("Finish your free spins first"), fading away.
+void Hint(engine::GameObject& layer, std::string const& text)
+{
+    if (auto* old = layer.Find("LeaveHint"))
+        layer.GetWorld().Destroy(old);
+    auto& label = ui::Label(layer, "LeaveHint", text, ui::Centre({ 0, -170 }, { 900, 56 }), 34, "Gold");
+    label.style.outline = engine::Color::Rgb(0x2A0A00);
+    label.style.outlineWidth = 3;
+    auto& world = layer.GetWorld();
+    world.Tweens().Fade(label, 0, 1.0f).SetDelay(1.6f);
+    world.Destroy(&label.Owner(), 2.7f);
+}
+
 struct BottomParts {
     CSBottomPanel* panel = nullptr;
     CSSpinButton* spin = nullptr;
@@ -114,21 +129,30 @@ BottomParts BuildBottomPanel(engine::GameObject& parent, MachineDefinition const
     engine::Handle<CSBottomPanel> handle(&panel);
 
     Label(bar, "BetCaption", "TOTAL BET", At({ 0.5f, 0 }, { -400, 88 }, { 200, 26 }), 18, "Silver");
-    Button(bar, "Minus", "ui/button_minus", At({ 0.5f, 0 }, { -530, 48 }, { 64, 64 }), [handle] {
-        if (auto* p = handle.Get())
-            p->OnChangeMultipiler(-1);
-    });
+    Button(bar, "Minus", "ui/button_minus", At({ 0.5f, 0 }, { -530, 48 }, { 64, 64 }),
+        [handle] {
+            if (auto* p = handle.Get())
+                p->OnChangeMultipiler(-1);
+        })
+        .Owner()
+        .SetTag(CSBottomPanel::kBetButtonTag);
     auto& betBox = Picture(bar, "Bet", "ui/counter_box", At({ 0.5f, 0 }, { -400, 50 }, { 170, 48 }));
     auto& bet = Label(betBox.Owner(), "Value", "0", Centre({ 0, 1 }, { 150, 40 }), 30, "Gold");
     panel.betLabel = engine::Handle<engine::Text>(&bet);
-    Button(bar, "Plus", "ui/button_plus", At({ 0.5f, 0 }, { -270, 48 }, { 64, 64 }), [handle] {
-        if (auto* p = handle.Get())
-            p->OnChangeMultipiler(1);
-    });
-    Button(bar, "MaxBet", "ui/button_maxbet", At({ 0.5f, 0 }, { -140, 48 }, { 150, 68 }), [handle] {
-        if (auto* p = handle.Get())
-            p->OnBetMax();
-    });
+    Button(bar, "Plus", "ui/button_plus", At({ 0.5f, 0 }, { -270, 48 }, { 64, 64 }),
+        [handle] {
+            if (auto* p = handle.Get())
+                p->OnChangeMultipiler(1);
+        })
+        .Owner()
+        .SetTag(CSBottomPanel::kBetButtonTag);
+    Button(bar, "MaxBet", "ui/button_maxbet", At({ 0.5f, 0 }, { -140, 48 }, { 150, 68 }),
+        [handle] {
+            if (auto* p = handle.Get())
+                p->OnBetMax();
+        })
+        .Owner()
+        .SetTag(CSBottomPanel::kBetButtonTag);
 
     // The spin button stands out of the bar.
     auto& spinImage = Picture(bar, "Spin", "ui/button_spin", At({ 0.5f, 0 }, { 60, 76 }, { 150, 150 }));
@@ -259,6 +283,8 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
     reels.hugeWinMultiplier = machine.hugeWinMultiplier;
     reels.megaWinMultiplier = machine.megaWinMultiplier;
     reels.machine = ParseSceneName(machine.name).value_or(LoadSceneName::None);
+    reels.leaveHintFreeGames = content.leaveDuringFreeGames;
+    reels.leaveHintBonus = content.leaveDuringBonusGame;
 
     reels.reel = ThemedReelTemplate(machine, symbols, machine.symbolEnabled);
 
@@ -352,6 +378,24 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
         SetBonusStartAlert(reels, *bonus.startAlert);
 
     BuildInfoBoard(windows, machine, dynamic_cast<CSLFTopPanel*>(top.panel));
+    // Free games and a bonus game are finished before the machine can be left; Home and Back
+    // say so instead of leaving.
+    engine::Handle<engine::GameObject> windowLayer(&windows);
+    top.panel->leaveGuard = [controller, windowLayer] {
+        auto* c = controller.Get();
+        std::string const refusal = c ? c->LeaveRefusal() : std::string();
+        if (refusal.empty())
+            return true;
+        if (auto* layer = windowLayer.Get())
+            Hint(*layer, refusal);
+        return false;
+    };
+    // Escape waits for the big-win window's own buttons, as for every window with a reward.
+    if (auto* exit = ExitManager::instance()) {
+        engine::Handle<CSBigWinAlert> bigWinHandle(&bigWin);
+        exit->AddBackTarget(
+            bigWin.Owner(), [bigWinHandle] { return bigWinHandle && bigWinHandle->IsOpen(); }, nullptr);
+    }
     // Escape closes what is open, else leaves the machine (the phone's back key).
     engine::Handle<CSTopPanel> topHandle(top.panel);
     ui::RouteBackKey(windows, [topHandle] {

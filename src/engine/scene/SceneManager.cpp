@@ -70,6 +70,10 @@ std::unique_ptr<Scene> SceneManager::Build(std::string const& name)
 
 void SceneManager::DestroyScene(std::unique_ptr<Scene> scene)
 {
+    if (!scene)
+        return;
+    if (scene->_loaded)
+        sceneUnloading.Invoke(*scene);
     while (!scene->_roots.empty()) {
         GameObject& root = *scene->_roots.back();
         _world.DestroyNow(root);

@@ -55,6 +55,9 @@ public:
     bool IsLoading() const { return !_pendingName.empty() || _async != nullptr; }
 
     Event<Scene&> sceneLoaded;
+    // Raised before a scene's objects are destroyed (a newer scene replaces it, or the world
+    // ends), while every object of it still lives: what must be settled with the screen whole.
+    Event<Scene&> sceneUnloading;
 
 private:
     friend class World;

@@ -18,6 +18,20 @@ void CSBankCoinPanel::Awake()
     ShowLabel(_bank);
 }
 
+void CSBankCoinPanel::Start()
+{
+    // A win the last run showed but did not live to pay (the game was killed) is paid by the
+    // first balance display of this run.
+    auto* settings = CSGameSettings::Instance();
+    if (!settings)
+        return;
+    CSGameSettings::SaveBatch batch;
+    if (double const owed = settings->TakeUnpaidWin(); owed > 0) {
+        LOG_INFO("A win of ", owed, " left unpaid when the game last stopped is paid now");
+        Add(owed, EarningType::Spined, false);
+    }
+}
+
 void CSBankCoinPanel::OnDestroy() { GetWorld().Tweens().Cancel(_labelTween); }
 
 std::string CSBankCoinPanel::Format(double value) const

@@ -184,6 +184,10 @@ void CSBottomPanel::FindMaxBetForStep(int val, int searchRank)
 
 void CSBottomPanel::OnChangeMultipiler(int val)
 {
+    if (_betLocked) {
+        LOG_INFO("The bet stays as it is until the free games or the bonus game end");
+        return;
+    }
     int s = std::clamp(_step + val, 1, maxStep());
     s = Normalise(s);
     _step = s;
@@ -192,6 +196,10 @@ void CSBottomPanel::OnChangeMultipiler(int val)
 
 void CSBottomPanel::OnBetMax()
 {
+    if (_betLocked) {
+        LOG_INFO("The bet stays as it is until the free games or the bonus game end");
+        return;
+    }
     int const s = Normalise(maxStep());
     _step = s;
     UpdateBet(s);
@@ -200,10 +208,11 @@ void CSBottomPanel::OnBetMax()
 void CSBottomPanel::WinAmount(double value)
 {
     if (value > 0) {
+        // NOTE: paid now, so it is no longer held: the next spin must not pay it again (and
+        // the save the payment makes must not find it still held).
+        _win = 0;
         if (auto* bank = coins.Get())
             bank->Add(value, EarningType::Spined, true);
-        // NOTE: paid now, so it is no longer held: the next spin must not pay it again.
-        _win = 0;
     }
 }
 
@@ -218,7 +227,35 @@ void CSBottomPanel::SetEnable(bool value)
     if (value == _enable)
         return;
     _enable = value;
-    for (auto const& handle : _buttons)
-        if (auto* button = handle.Get(); button && !button->Owner().CompareTag("GambleButton"))
-            button->SetInteractable(value);
+    ApplyInteractable();
+}
+
+void CSBottomPanel::SetBetLocked(bool value)
+{
+    if (value == _betLocked)
+        return;
+    _betLocked = value;
+    ApplyInteractable();
+}
+
+void CSBottomPanel::ApplyInteractable()
+{
+    for (auto const& handle : _buttons) {
+        auto* button = handle.Get();
+        if (!button || button->Owner().CompareTag("GambleButton"))
+            continue;
+        if (button == spinButton.Get()) {
+            button->SetInteractable(_enable && _enableSpin);
+            continue;
+        }
+        bool const bet = button->Owner().CompareTag(kBetButtonTag);
+        button->SetInteractable(_enable && !(bet && _betLocked));
+    }
+}
+
+void CSBottomPanel::RestoreBet(int step, double bet)
+{
+    _step = Normalise(step);
+    addBetStep();
+    SetTotalBet(bet);
 }

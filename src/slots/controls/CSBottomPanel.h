@@ -50,6 +50,14 @@ public:
     void SetEnable(bool value);
     void SetWinLabel(double value);
 
+    // Free games and bonus games play at the bet they were won at: while locked, the bet
+    // controls (the buttons tagged kBetButtonTag) do nothing and are shown unusable.
+    static constexpr char const* kBetButtonTag = "BetButton";
+    bool betLocked() const { return _betLocked; }
+    void SetBetLocked(bool value);
+    // Puts back the bet of features a quit interrupted, affordable or not (they cost nothing).
+    void RestoreBet(int step, double bet);
+
     // A step as the rules allow it: at least 1 and never a multiple of 10 (a multiple moves up
     // past itself when it is above the current step, else down).
     int Normalise(int value) const;
@@ -64,7 +72,10 @@ protected:
     int _step = 1;
     bool _enableSpin = true;
     bool _enable = true;
+    bool _betLocked = false;
     std::vector<engine::Handle<engine::Button>> _buttons;
+
+    void ApplyInteractable();
 
 private:
     void AnimateLabel(engine::Handle<engine::Text> const& label, engine::TaskId& tween, double from, double to);

@@ -58,6 +58,8 @@ void CSTopPanel::AddCoins(double coins)
 void CSTopPanel::OnLobby(std::string const& sceneName)
 {
     (void)sceneName;
+    if (leaveGuard && !leaveGuard())
+        return;
     navigation::Leave(GetWorld());
     if (auto* sound = CSSoundManager::Instance())
         sound->Stop("reel_spin");

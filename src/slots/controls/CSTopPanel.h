@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+#include <functional>
 #include <string>
 
 class CSBankCoinPanel;
@@ -28,6 +29,9 @@ public:
     bool isLobby = false;
     engine::Ref<IStoreWindow> offerWithBoxesProductPage;
     static bool& isOfferWithBoxes();
+    // Asked before leaving for the lobby; false keeps the player on the screen (and the guard
+    // tells why).
+    std::function<bool()> leaveGuard;
 
     void OnBuyCoins();
     void OnBuyCoinsWithSale();

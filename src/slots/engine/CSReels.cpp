@@ -1,6 +1,7 @@
 #include "slots/engine/CSReels.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/time/Scheduler.h"
 #include "engine/ui/ScrollView.h"
@@ -22,6 +23,8 @@
 #include "slots/engine/ScatterBonusLine.h"
 #include "social/CSSoundManager.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kReels = 5;
 constexpr int kRows = 3;
@@ -40,6 +43,13 @@ void ReelSound(char const* name, bool play)
         else
             sound->Stop(name);
     }
+}
+
+// The record follows what the screen shows as won and owes (a kill must not lose it).
+void SaveScreenState()
+{
+    if (auto* settings = CSGameSettings::Instance())
+        settings->SaveSlotSession();
 }
 
 void Quest(QuestType type, double amount) { CSQuestManager::QuestChanged(CSQuestManager::QuestChangeData(type, amount)); }
@@ -81,6 +91,39 @@ void CSReels::Start()
         hugeWinMultiplier = 100;
         megaWinMultiplier = 150;
     }
+
+    // The record follows this screen: what it shows as won and the features it owes.
+    engine::Handle<CSReels> self(this);
+    _unloading = GetWorld().Scenes().sceneUnloading.Subscribe([self](engine::Scene&) {
+        auto* controller = self.Get();
+        if (!controller)
+            return;
+        controller->SettleWins();
+        if (controller->_sessionSource)
+            if (auto* settings = CSGameSettings::Instance())
+                settings->ReleaseSlotSessionSource();
+        controller->_sessionSource = false;
+    });
+    auto* settings = CSGameSettings::Instance();
+    std::string const name = SessionName();
+    if (!settings || name.empty())
+        return;
+    _pendingResume = settings->TakeSlotFeatures(name);
+    settings->SetSlotSessionSource([self] {
+        auto* controller = self.Get();
+        return controller ? controller->Snapshot() : SlotSnapshot {};
+    });
+    _sessionSource = true;
+    if (_pendingResume) {
+        LOG_INFO("Free games or a bonus game left unfinished on ", name, " continue");
+        UpdateBetLock();
+        _resume = GetWorld().Timers().After(0.5f,
+            [self] {
+                if (auto* controller = self.Get())
+                    controller->ResumeFeatures(*controller->_pendingResume);
+            },
+            { this });
+    }
 }
 
 void CSReels::CreateReels()
@@ -110,6 +153,11 @@ void CSReels::CreateReels()
 void CSReels::OnDestroy()
 {
     GetWorld().Timers().Cancel(_freeGameStart);
+    GetWorld().Timers().Cancel(_resume);
+    if (_sessionSource)
+        if (auto* settings = CSGameSettings::Instance())
+            settings->ReleaseSlotSessionSource();
+    _sessionSource = false;
     if (auto* settings = CSGameSettings::Instance())
         settings->SendPartialData();
 }
@@ -172,18 +220,20 @@ void CSReels::Spin()
         LOG_WARNING("Spin before the reels exist (content not bound yet)");
         return;
     }
+    // The held win, the bet and the counters reach the save together.
+    CSGameSettings::SaveBatch batch;
     if (settings)
         settings->SetSpinCount(settings->spinCount() + 1);
     Quest(QuestType::Spins, 1);
 
     if (!_freeGame && panel->win() > 0) {
         double const held = panel->win();
+        // NOTE: paid, so no longer held; a spin refused below must not pay it a second time.
+        panel->SetWin(0);
         if (auto* bank = panel->coins.Get())
             bank->Add(held, EarningType::Spined, false);
         if (auto* stats = analytics.Get())
             stats->WinCoins(held);
-        // NOTE: paid, so no longer held; a spin refused below must not pay it a second time.
-        panel->SetWin(0);
     }
 
     if (!_freeGame) {
@@ -299,7 +349,10 @@ void CSReels::CalculateResult(PaylineList paylines)
     auto* panel = basePanel.Get();
     if (!panel)
         return;
-    double const lineBet = lines.empty() ? 0 : panel->totalBet() / static_cast<double>(lines.size());
+    CSGameSettings::SaveBatch batch;
+    // Free games pay at the bet they were won at, whatever the panel shows.
+    double const bet = _freeGame ? FeatureBet() : panel->totalBet();
+    double const lineBet = lines.empty() ? 0 : bet / static_cast<double>(lines.size());
     double const win = CSFindMatchManager::WinAmountForPaylines(paylines, lineBet);
     if (win > 0)
         ReelSound("Win_1", true);
@@ -307,6 +360,7 @@ void CSReels::CalculateResult(PaylineList paylines)
     if (_freeGame) {
         if (auto* free = freeGamePanel.Get())
             free->SetWin(win);
+        SaveScreenState();
         AnimatePaylinesForFreeGame(std::move(paylines));
         return;
     }
@@ -330,11 +384,13 @@ void CSReels::CalculateResult(PaylineList paylines)
         panel->SetWinLabel(win);
         if (auto* settings = CSGameSettings::Instance())
             settings->SendPartialData();
+        SaveScreenState();
         return;
     }
     // NOTE: adds to what is held: a themed machine evaluates again after a win within the
     // same spin (shift, avalanche), and a panel that holds wins must keep the earlier ones.
     panel->SetWin(panel->win() + win);
+    SaveScreenState();
     AnimatePaylines(std::move(paylines));
 }
 
@@ -386,6 +442,27 @@ void CSReels::BonusGame(int scatterCount)
     OffAutoSpin(CSAutoSpinsInterruptionSource::BonusGame);
 }
 
+void CSReels::BeginBonusGame(int bonusSymbols)
+{
+    if (_bonusGame)
+        return;
+    RememberFeatureBet();
+    _bonusGame = true;
+    _bonusSymbols = bonusSymbols;
+    UpdateBetLock();
+    SaveScreenState();
+}
+
+void CSReels::EndBonusGame()
+{
+    if (!_bonusGame)
+        return;
+    _bonusGame = false;
+    _bonusSymbols = 0;
+    UpdateBetLock();
+    SaveScreenState();
+}
+
 // --- auto spin ------------------------------------------------------------------------------
 
 void CSReels::OnAutoSpin()
@@ -435,11 +512,17 @@ void CSReels::AutoSpin()
 
 void CSReels::SetFreeGame(bool value)
 {
-    if (value == _freeGame)
+    if (value == _freeGame) {
+        UpdateBetLock();
         return;
+    }
+    // The free-game total moves from the panel to its window in one save.
+    CSGameSettings::SaveBatch batch;
     auto* panel = basePanel.Get();
     if (value) {
+        RememberFeatureBet();
         _freeGame = true;
+        UpdateBetLock();
         if (panel)
             panel->SetEnableSpin(false);
         FreeGameValueChangedEvent.Invoke(true);
@@ -451,7 +534,9 @@ void CSReels::SetFreeGame(bool value)
             panel->SetEnableSpin(true);
         FreeGameValueChangedEvent.Invoke(false);
         EndFreeGame();
+        UpdateBetLock();
     }
+    SaveScreenState();
 }
 
 void CSReels::StartFreeGame()
@@ -508,6 +593,10 @@ void CSReels::SetSpins(int count)
 {
     if (auto* panel = freeGamePanel.Get())
         panel->SetFreeSpins(count);
+    // The panel carries the announced spins from now on.
+    _awardedSpins = 0;
+    UpdateBetLock();
+    SaveScreenState();
 }
 
 void CSReels::UpdateFreeGamePanel(bool value)
@@ -518,7 +607,7 @@ void CSReels::UpdateFreeGamePanel(bool value)
     if (value) {
         panel->SetWinValue(0);
         if (auto* lf = dynamic_cast<CSLFFreeGamePanel*>(panel))
-            lf->SetTotalBet(TotalBet());
+            lf->SetTotalBet(FeatureBet());
         return;
     }
     if (panel->win() > 0) {
@@ -539,12 +628,140 @@ void CSReels::ScatterWinFreeSpins(int count)
     if (!window)
         return;
     OffAutoSpin(CSAutoSpinsInterruptionSource::FreeSpins);
+    RememberFeatureBet();
+    _awardedSpins = count;
+    UpdateBetLock();
     window->Appear(count, nullptr);
     UpdateFreeGamePanel(true, count);
+    SaveScreenState();
 }
 
 void CSReels::ShowPage(int page)
 {
     if (auto* view = scrollView.Get())
         view->GoToPage(page, true);
+}
+
+// --- features under way, and leaving ----------------------------------------------------------
+
+std::string CSReels::SessionName() const { return machine == LoadSceneName::None ? std::string() : std::string(SceneNameText(machine)); }
+
+void CSReels::RememberFeatureBet()
+{
+    if (_freeGame || _bonusGame || _awardedSpins > 0 || _featureBet > 0)
+        return;
+    _featureBet = TotalBet();
+    auto* panel = basePanel.Get();
+    _featureStep = panel ? panel->step() : 0;
+}
+
+double CSReels::FeatureBet() const { return _featureBet > 0 ? _featureBet : TotalBet(); }
+
+void CSReels::UpdateBetLock()
+{
+    bool const locked = _freeGame || _bonusGame || _awardedSpins > 0 || _pendingResume.has_value();
+    if (!locked)
+        _featureBet = 0;
+    if (auto* panel = basePanel.Get())
+        panel->SetBetLocked(locked);
+}
+
+std::string CSReels::LeaveRefusal() const
+{
+    if (_bonusGame || (_pendingResume && _pendingResume->bonusSymbols > 0))
+        return leaveHintBonus;
+    if (_freeGame || _awardedSpins > 0 || _pendingResume)
+        return leaveHintFreeGames;
+    return {};
+}
+
+void CSReels::SettleWins()
+{
+    CSGameSettings::SaveBatch batch;
+    if (auto* panel = basePanel.Get(); panel && panel->win() > 0) {
+        double const held = panel->win();
+        panel->SetWin(0);
+        if (auto* bank = panel->coins.Get())
+            bank->Add(held, EarningType::Spined, false);
+        if (auto* stats = analytics.Get())
+            stats->WinCoins(held);
+        LOG_INFO("The held win of ", held, " is paid as the machine closes");
+    }
+    if (auto* window = bigWinAlert.Get())
+        window->PayUnpaid();
+    if (auto* window = rewardAlert.Get())
+        window->PayUnpaid();
+}
+
+void CSReels::OnApplicationQuit()
+{
+    SettleWins();
+    // What is still under way goes into the record now, while the screen is whole.
+    if (auto* settings = CSGameSettings::Instance())
+        settings->Save();
+}
+
+SlotSnapshot CSReels::Snapshot() const
+{
+    SlotSnapshot snapshot;
+    snapshot.machine = SessionName();
+    if (_pendingResume) {
+        snapshot.features = *_pendingResume;
+    } else {
+        auto* free = freeGamePanel.Get();
+        SlotFeatures& f = snapshot.features;
+        f.freeSpins = (free ? free->freeSpins() : 0) + _awardedSpins;
+        f.freeWin = _freeGame && free ? free->win() : 0;
+        f.bonusSymbols = _bonusGame ? std::max(1, _bonusSymbols) : 0;
+        if (!f.Empty()) {
+            f.bet = FeatureBet();
+            f.step = _featureBet > 0 ? _featureStep : (basePanel ? basePanel->step() : 0);
+            f.multiplier = free ? free->multiplier() : 2;
+            auto* manager = CSGameManager::Instance();
+            f.expandWild = manager && manager->expandWild;
+        }
+    }
+    auto* panel = basePanel.Get();
+    snapshot.unpaid = panel ? panel->win() : 0;
+    if (auto* window = bigWinAlert.Get())
+        snapshot.unpaid += window->Unpaid();
+    if (auto* window = rewardAlert.Get())
+        snapshot.unpaid += window->Unpaid();
+    return snapshot;
+}
+
+void CSReels::ResumeFeatures(SlotFeatures features)
+{
+    _resume = {};
+    auto* panel = basePanel.Get();
+    if (!panel || !HasReels()) {
+        engine::Handle<CSReels> self(this);
+        _resume = GetWorld().Timers().After(0.5f,
+            [self, features] {
+                if (auto* controller = self.Get())
+                    controller->ResumeFeatures(features);
+            },
+            { this });
+        return;
+    }
+    CSGameSettings::SaveBatch batch;
+    _pendingResume.reset();
+    panel->RestoreBet(features.step, features.bet);
+    _featureBet = features.bet;
+    _featureStep = panel->step();
+    if (features.bonusSymbols > 0) {
+        // A screen whose bonus symbols open nothing now owes nothing more.
+        BonusGame(features.bonusSymbols);
+        UpdateBetLock();
+        return;
+    }
+    if (auto* manager = CSGameManager::Instance())
+        manager->expandWild = features.expandWild;
+    SetSpins(features.freeSpins);
+    SetFreeGame(true);
+    if (auto* free = freeGamePanel.Get()) {
+        if (features.multiplier > 0)
+            free->SetMultiplier(features.multiplier);
+        free->SetWinValue(features.freeWin);
+    }
 }

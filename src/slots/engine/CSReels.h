@@ -8,6 +8,7 @@
 #include "engine/scene/Template.h"
 #include "engine/time/TaskId.h"
 #include "online/CSAutoSpinsInterruptionSource.h"
+#include "player/SlotSession.h"
 #include "slots/engine/CSLine.h"
 #include "slots/engine/CSPayline.h"
 #include "shared/CSSymbolType.h"
@@ -15,6 +16,7 @@
 #include "slots/engine/SlotWindows.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,9 @@ public:
     LoadSceneName machine = LoadSceneName::None; // for analytics reports
     int spinsCount = 0;
     int autoSpinsCount = 0;
+    // What the player is told when leaving must wait for the features under way.
+    std::string leaveHintFreeGames = "Finish your free spins first";
+    std::string leaveHintBonus = "Finish the bonus game first";
 
     bool autoSpin() const { return _autoSpin; }
     bool enable() const { return _enable; }
@@ -90,6 +95,22 @@ public:
     virtual void UpdateFreeGamePanel(bool value, int countSpin);
     virtual void ScatterWinFreeSpins(int count);
 
+    // A bonus game runs from its bonus line until its result window is collected; free games
+    // and bonus games play at the bet they were won at, and the bet controls wait for them.
+    bool bonusGame() const { return _bonusGame; }
+    // Called by whatever opens the bonus game's window, as it opens it.
+    void BeginBonusGame(int bonusSymbols);
+    void EndBonusGame();
+    double FeatureBet() const;
+    // Why leaving the machine must wait (free games or a bonus game under way); empty when
+    // the player may go.
+    std::string LeaveRefusal() const;
+    // Pays what the screen shows as won and has not paid yet (the held win, the big-win and
+    // free-game windows' rewards): the screen is going.
+    void SettleWins();
+    // What the record must hold of this screen at a save.
+    SlotSnapshot Snapshot() const;
+
     // For screens whose reels arrive later (a downloaded machine's content).
     void CreateReels();
     bool HasReels() const { return !reels.empty(); }
@@ -100,10 +121,16 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void OnApplicationQuit() override;
 
     // When the last reel has stopped.
     virtual void OnReelsStopped();
     void ShowPage(int page);
+    void UpdateBetLock();
+    void RememberFeatureBet();
+    // Free games or a bonus game a quit interrupted on this machine, given back.
+    void ResumeFeatures(SlotFeatures features);
+    std::string SessionName() const;
 
     bool _autoSpin = false;
     bool _enable = false;
@@ -113,4 +140,13 @@ protected:
     engine::Handle<CSReelAutoSpin> _autoSpinControl;
     std::vector<std::function<void()>> _iconRequests;
     engine::TaskId _freeGameStart;
+    bool _bonusGame = false;
+    int _bonusSymbols = 0;
+    int _awardedSpins = 0; // free spins a window has announced and not yet handed over
+    double _featureBet = 0;
+    int _featureStep = 0;
+    bool _sessionSource = false;
+    engine::Subscription _unloading;
+    engine::TaskId _resume;
+    std::optional<SlotFeatures> _pendingResume;
 };

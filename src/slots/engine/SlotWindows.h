@@ -12,12 +12,18 @@ class IBigWinWindow {
 public:
     virtual ~IBigWinWindow() = default;
     virtual void AppearWithReward(BigWinInfo info, std::function<void()> onClosed) = 0;
+    // The wins it shows or keeps waiting and has not paid; paying them is for a screen that
+    // goes before they are collected.
+    virtual double Unpaid() const { return 0; }
+    virtual void PayUnpaid() { }
 };
 
 class IRewardWindow {
 public:
     virtual ~IRewardWindow() = default;
     virtual void AppearWithReward(double reward, EarningType earningType, std::function<void()> onClosed) = 0;
+    virtual double Unpaid() const { return 0; }
+    virtual void PayUnpaid() { }
 };
 
 class IFreeSpinWindow {
