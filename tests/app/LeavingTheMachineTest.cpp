@@ -123,10 +123,12 @@ TEST_P(LeavingWayTest, AHeldWinIsPaidOnceWhenTheScreenGoes)
     EXPECT_DOUBLE_EQ(Settings().coins(), before + held);
 }
 
-TEST_P(LeavingWayTest, ABigWinWaitingForItsCollectIsPaidOnceWhenTheScreenGoes)
+// The big-win window lies over Home and takes the back key (below): only a scene change or a
+// quit can take the screen away under it.
+class BigWinLeavingTest : public LeavingWayTest { };
+
+TEST_P(BigWinLeavingTest, ABigWinWaitingForItsCollectIsPaidOnceWhenTheScreenGoes)
 {
-    if (GetParam().way == Way::Home || GetParam().way == Way::Back)
-        GTEST_SKIP() << "the window lies over Home and takes the back key";
     ForceReels(T::SymbolWild);
     double const before = Settings().coins();
     double const bet = Panel().totalBet();
@@ -143,6 +145,9 @@ TEST_P(LeavingWayTest, ABigWinWaitingForItsCollectIsPaidOnceWhenTheScreenGoes)
 INSTANTIATE_TEST_SUITE_P(Ways, LeavingWayTest,
     testing::Values(WayCase { "Home", Way::Home }, WayCase { "Back", Way::Back }, WayCase { "SceneChange", Way::SceneChange },
         WayCase { "Quit", Way::Quit }),
+    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, BigWinLeavingTest,
+    testing::Values(WayCase { "SceneChange", Way::SceneChange }, WayCase { "Quit", Way::Quit }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(LeavingTheMachineTest, AWinHeldWhenTheGameIsKilledIsPaidOnceByTheNextRun)
