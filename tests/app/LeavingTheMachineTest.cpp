@@ -69,7 +69,7 @@ protected:
         RegisterScenes();
     }
 
-    CSBigWinAlert* BigWinWindow() const { return dynamic_cast<CSBigWinAlert*>(CSAlertsManager::instance()->Head()); }
+    CSBigWinAlert* BigWinWindow() const { return dynamic_cast<CSBigWinAlert*>(CSAlertsManager::Instance()->Head()); }
     std::string ActiveScene() { return World().Scenes().ActiveScene()->Name(); }
     std::string Hint()
     {
@@ -94,7 +94,7 @@ protected:
     {
         switch (way) {
         case Way::Home: Tap("Hud/TopPanel/Home"); break;
-        case Way::Back: ExitManager::instance()->OnBack(); break;
+        case Way::Back: ExitManager::Instance()->OnBack(); break;
         case Way::SceneChange: World().Scenes().LoadScene("GameLobby"); break;
         case Way::Quit: World().Quit(); break;
         }
@@ -185,7 +185,7 @@ TEST_F(LeavingTheMachineTest, EscapeDuringTheBigWinWaitsForTheCollectWhichPaysOn
     double const win = window->winInfo.WinAmount;
     // The save already holds the win as owed, should the game be killed now.
     EXPECT_DOUBLE_EQ(SessionOnDisk().unpaid, win);
-    ExitManager::instance()->OnBack();
+    ExitManager::Instance()->OnBack();
     StepFrames(3);
     EXPECT_EQ(ActiveScene(), "Egypt");
     EXPECT_TRUE(window->IsOpen());
@@ -238,7 +238,7 @@ TEST_F(LeavingTheMachineTest, HomeAndBackDuringFreeGamesOrABonusGameSayWhyAndSta
     StepFrames(2);
     EXPECT_EQ(ActiveScene(), "Egypt");
     EXPECT_EQ(Hint(), content->leaveDuringFreeGames);
-    ExitManager::instance()->OnBack();
+    ExitManager::Instance()->OnBack();
     StepFrames(2);
     EXPECT_EQ(ActiveScene(), "Egypt");
     EXPECT_TRUE(Reels()->freeGame());
@@ -246,14 +246,14 @@ TEST_F(LeavingTheMachineTest, HomeAndBackDuringFreeGamesOrABonusGameSayWhyAndSta
     Reels()->SetSpins(0);
     Reels()->SetFreeGame(false);
     Step(3); // the free-game total's window
-    if (auto* head = dynamic_cast<CSAlertRewardAnim*>(CSAlertsManager::instance()->Head()))
+    if (auto* head = dynamic_cast<CSAlertRewardAnim*>(CSAlertsManager::Instance()->Head()))
         head->OnCollect();
     Step(1);
     double const bet = Panel().totalBet();
     Reels()->BonusGame(3);
     StepFrames(2);
     EXPECT_TRUE(Reels()->bonusGame());
-    ExitManager::instance()->OnBack(); // the start window takes it and waits for its button
+    ExitManager::Instance()->OnBack(); // the start window takes it and waits for its button
     Tap("Hud/TopPanel/Home");
     StepFrames(2);
     EXPECT_EQ(ActiveScene(), "Egypt");
@@ -298,5 +298,5 @@ TEST_F(LeavingTheMachineTest, ABonusGameLeftWhenTheGameIsKilledOpensAgainOnRetur
     OpenMachine("Egypt");
     Step(1);
     EXPECT_TRUE(Reels()->bonusGame());
-    EXPECT_NE(dynamic_cast<AlertTreasureScript*>(CSAlertsManager::instance()->Head()), nullptr);
+    EXPECT_NE(dynamic_cast<AlertTreasureScript*>(CSAlertsManager::Instance()->Head()), nullptr);
 }

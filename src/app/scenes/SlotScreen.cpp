@@ -391,7 +391,7 @@ void BuildSlotScreen(engine::Scene& scene, std::shared_ptr<const MachineDefiniti
         return false;
     };
     // Escape waits for the big-win window's own buttons, as for every window with a reward.
-    if (auto* exit = ExitManager::instance()) {
+    if (auto* exit = ExitManager::Instance()) {
         engine::Handle<CSBigWinAlert> bigWinHandle(&bigWin);
         exit->AddBackTarget(
             bigWin.Owner(), [bigWinHandle] { return bigWinHandle && bigWinHandle->IsOpen(); }, nullptr);
