@@ -145,10 +145,10 @@ TEST_P(BigWinLeavingTest, ABigWinWaitingForItsCollectIsPaidOnceWhenTheScreenGoes
 INSTANTIATE_TEST_SUITE_P(Ways, LeavingWayTest,
     testing::Values(WayCase { "Home", Way::Home }, WayCase { "Back", Way::Back }, WayCase { "SceneChange", Way::SceneChange },
         WayCase { "Quit", Way::Quit }),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& param) { return std::string(param.param.name); });
 INSTANTIATE_TEST_SUITE_P(Ways, BigWinLeavingTest,
     testing::Values(WayCase { "SceneChange", Way::SceneChange }, WayCase { "Quit", Way::Quit }),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& param) { return std::string(param.param.name); });
 
 TEST_F(LeavingTheMachineTest, AWinHeldWhenTheGameIsKilledIsPaidOnceByTheNextRun)
 {
