@@ -255,15 +255,15 @@ void CSGameSettings::Save()
     DateTime const now = CSTime::UtcNow();
     // A clock set back makes a backup due at once rather than never.
     if (!_lastBackup || now < *_lastBackup || (now - *_lastBackup).TotalMinutes() >= backupEveryMinutes)
-        BackUp(_buffer, backupKeep);
+        BackUp(_buffer, std::numeric_limits<int>::max());
 }
 
-void CSGameSettings::BackUp(std::string_view bytes, int keep)
+void CSGameSettings::BackUp(std::string_view bytes, int mostDropped)
 {
     if (backupKeep <= 0)
         return;
     _lastBackup = CSTime::UtcNow();
-    auto const added = SaveBackups::Add(FilePath(), bytes, keep);
+    auto const added = SaveBackups::Add(FilePath(), bytes, backupKeep, mostDropped);
     if (added.IsError())
         LOG_WARNING("No backup of the save this time: ", added.GetError().message);
 }
@@ -327,6 +327,7 @@ void CSGameSettings::Load()
     std::string const path = FilePath();
     _notice.reset();
     _heldSave.reset();
+    SaveFile::RemoveStaleTemporaries(path);
     // A save that cannot even be looked at counts as there: a new player is never written over
     // what might be one.
     std::error_code error;
@@ -342,7 +343,10 @@ void CSGameSettings::Load()
             Reset();
         }
     } else if (auto const taken = TakeRecord(path, bytes); taken.IsOk()) {
-        BackUp(bytes, 0); // the save a start could read is a good one
+        // The save a start could read is a good one. The content may not have said yet how many
+        // to keep, so at most the oldest one goes: starts in a row never pile backups up, nor
+        // cut a longer row the content keeps.
+        BackUp(bytes, 1);
     } else {
         SaveNotice notice;
         notice.unreadable = true;

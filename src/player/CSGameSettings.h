@@ -4,12 +4,12 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Service.h"
 #include "player/CSGameData.h"
-#include "shared/EarningType.h"
 #include "player/ProductsPurchaseCounter.h"
 #include "player/SaveFile.h"
 #include "player/SaveNotice.h"
 #include "player/SlotSession.h"
 #include "player/SubscriptionInfo.h"
+#include "shared/EarningType.h"
 
 #include <fstream>
 #include <functional>
@@ -222,7 +222,7 @@ private:
     // A save that could not be moved aside stays where it is and nothing is written over it;
     // each save tries the move again.
     bool KeepHeldSave();
-    void BackUp(std::string_view bytes, int keep);
+    void BackUp(std::string_view bytes, int mostDropped);
 
     std::optional<SaveNotice> _notice;
     std::optional<std::string> _heldSave;

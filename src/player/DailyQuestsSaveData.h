@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/QuestTier.h"
 #include "shared/DateTime.h"
+#include "shared/QuestTier.h"
 
 #include <string>
 #include <utility>

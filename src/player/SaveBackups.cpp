@@ -74,7 +74,7 @@ std::vector<SaveBackup> SaveBackups::List(const std::string& savePath)
     return found;
 }
 
-engine::Result<std::string> SaveBackups::Add(const std::string& savePath, std::string_view bytes, int keep)
+engine::Result<std::string> SaveBackups::Add(const std::string& savePath, std::string_view bytes, int keep, int mostDropped)
 {
     auto const existing = List(savePath);
     uint64_t number = existing.empty() ? 1 : existing.front().number + 1;
@@ -100,13 +100,12 @@ engine::Result<std::string> SaveBackups::Add(const std::string& savePath, std::s
     if (keep > 0) {
         // The oldest good ones go once the new one stands. A backup that cannot be read
         // counts for nothing and is left as it is: it never pushes out a good one.
-        int good = 0;
-        for (auto const& older : List(savePath)) {
-            if (SaveFile::Load(older.path).IsError())
-                continue;
-            if (++good > keep)
-                ::unlinkat(dir.Fd(), SaveDirectory::NameOf(older.path).c_str(), 0);
-        }
+        std::vector<std::string> good;
+        for (auto const& older : List(savePath))
+            if (SaveFile::Load(older.path).IsOk())
+                good.push_back(older.path);
+        for (size_t i = good.size(); i > static_cast<size_t>(keep) && mostDropped > 0; --i, --mostDropped)
+            ::unlinkat(dir.Fd(), SaveDirectory::NameOf(good[i - 1]).c_str(), 0);
     }
     return SaveDirectory::Beside(savePath, backup);
 }

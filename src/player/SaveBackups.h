@@ -4,6 +4,7 @@
 #include "shared/DateTime.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,8 @@ public:
     // Newest first.
     static std::vector<SaveBackup> List(const std::string& savePath);
     // Keeps the save file as it now stands (whose bytes are `bytes`) as the newest backup, then
-    // drops the oldest good ones beyond `keep` (one that cannot be read is left and not
-    // counted); keep 0 drops none. Returns the backup's path.
-    static engine::Result<std::string> Add(const std::string& savePath, std::string_view bytes, int keep);
+    // drops the oldest good ones beyond `keep`, at most `mostDropped` of them (one that cannot
+    // be read is left and not counted); keep 0 drops none. Returns the backup's path.
+    static engine::Result<std::string> Add(
+        const std::string& savePath, std::string_view bytes, int keep, int mostDropped = std::numeric_limits<int>::max());
 };

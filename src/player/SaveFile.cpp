@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/magic.h>
@@ -17,6 +18,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,35 @@ engine::Result<void> SaveFile::WriteAtomically(const std::string& path, std::str
     if (flush == FlushToDisk::Yes)
         dir.Flush();
     return {};
+}
+
+void SaveFile::RemoveStaleTemporaries(const std::string& path)
+{
+    SaveDirectory const dir(path);
+    if (!dir.IsOpen())
+        return;
+    int const listing = ::openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    std::string const prefix = TemporaryPath(SaveDirectory::NameOf(path)) + "-";
+    std::string const mine = prefix + std::to_string(::getpid()) + "-";
+    std::vector<std::string> stale;
+    while (dirent const* entry = ::readdir(entries)) {
+        std::string_view const name = entry->d_name;
+        if (!name.starts_with(prefix) || name.starts_with(mine) ||
+            name.find_first_not_of("0123456789-", prefix.size()) != std::string_view::npos)
+            continue;
+        struct stat info { };
+        if (::fstatat(dir.Fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            stale.emplace_back(name);
+    }
+    ::closedir(entries);
+    for (auto const& name : stale)
+        ::unlinkat(dir.Fd(), name.c_str(), 0);
 }
 
 engine::Result<std::string> SaveFile::ReadAll(const std::string& path, size_t maxBytes)

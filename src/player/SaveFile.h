@@ -39,6 +39,9 @@ public:
     static engine::Result<std::string> KeepUnreadable(const std::string& path, DateTime utcNow);
 
     static std::string TemporaryPath(const std::string& path) { return path + ".tmp"; }
+    // Removes the temporaries of its own name ("<path>.tmp-<pid>-<n>") that a write cut short
+    // by a crash of another run left behind.
+    static void RemoveStaleTemporaries(const std::string& path);
     static std::string FileKind(unsigned mode);
     // True for a directory on tmpfs or ramfs, where WriteAtomically skips its flushes.
     static bool IsMemoryBacked(const std::string& directory);

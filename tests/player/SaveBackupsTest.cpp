@@ -110,9 +110,17 @@ TEST_F(SaveBackupsTest, BackupsFollowTheSavesAtMostEveryFewMinutes)
     CSGameSettings& again = Start();
     again.SetCoins(500);
     auto const backups = SaveBackups::List(SavePath());
-    ASSERT_EQ(backups.size(), 4u); // the start adds one, the next due backup trims
+    ASSERT_EQ(backups.size(), 3u);
     EXPECT_EQ(CoinsIn(backups[0].path), 600);
     EXPECT_EQ(SaveFile::Load(backups[0].path)->appOpenCount, 1);
+    EXPECT_EQ(CoinsIn(backups[2].path), 700); // the oldest went
+
+    // Starts in a row (a game killed again and again) never pile backups up.
+    for (int start = 0; start < 5; ++start) {
+        Restart();
+        Start();
+    }
+    EXPECT_EQ(SaveBackups::List(SavePath()).size(), 3u);
 
     // The content may keep none.
     Restart();

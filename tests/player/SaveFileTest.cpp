@@ -196,6 +196,14 @@ TEST_F(SaveFileFolder, ATemporaryNameHeldByAnotherThingDoesNotStopSaves)
         EXPECT_EQ(entries, 2u); // the save and the odd thing: no temporary left behind
         fs::remove_all(temporary);
     }
+
+    // What a run killed in the middle of such a save leaves is removed later; nothing else is.
+    for (std::string const name : { "settings.dat.tmp-4000001-0", "settings.dat.tmp-4000001-x", "settings.dat.tmp", "other.tmp-1-0" })
+        ASSERT_TRUE(SaveFile::WriteAtomically(Path(name), "left").IsOk());
+    SaveFile::RemoveStaleTemporaries(path);
+    EXPECT_FALSE(fs::exists(Path("settings.dat.tmp-4000001-0")));
+    for (std::string const name : { "settings.dat.tmp-4000001-x", "settings.dat.tmp", "other.tmp-1-0", "settings.dat" })
+        EXPECT_TRUE(fs::exists(Path(name))) << name;
 }
 
 // A balance that is not a number can be neither stored nor loaded; `Read` still shows it.
