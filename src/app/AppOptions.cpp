@@ -26,7 +26,7 @@ bool ParseNumber(std::string const& text, T& out)
 std::string UsageText()
 {
     return R"(Usage: slots [options]
-       slots save show [FILE] | save import JSON OUT | save check [FILE]
+       slots save show [FILE] | save import JSON OUT | save check [FILE] | save restore [N [FILE]]
        slots simulate --machine NAME --spins N [--seed S] [--threads T] [--full]
 
 Play a casino slot-machine game with play coins.
