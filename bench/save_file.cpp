@@ -2,10 +2,13 @@
 // Targets: serialise a busy record in memory within 20 us, load it within 30 us; the full
 // save (serialise, write, rename) is reported with and without the flush to disk. The parse of
 // the stream alone shows how a load divides between the stream and the record.
-#include "shared/EarningType.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "player/CSGameSettings.h"
 #include "player/GameDataSerializer.h"
 #include "player/SaveFile.h"
 #include "player/nrbf/NrbfGraph.h"
+#include "shared/EarningType.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,6 +121,33 @@ void BM_FullSave(benchmark::State& state)
     state.SetLabel(flush == FlushToDisk::Yes ? "with flush" : "without flush");
 }
 BENCHMARK(BM_FullSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A save through the settings service as the game makes it many times a minute, with the
+// backups off, on as shipped (one every few minutes: a time check per save), and made at every
+// save (a second name for the file, then the oldest trimmed), side by side. Without the flush,
+// so that the file steps show.
+void BM_SettingsSave(benchmark::State& state)
+{
+    auto const directory = std::filesystem::temp_directory_path() / ("slots-bench-settings-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    {
+        engine::WorldConfig config;
+        config.dataDirectory = directory;
+        engine::World world(config);
+        auto& settings = world.CreateObject("GameSettings").AddComponent<CSGameSettings>();
+        settings.SetFlushToDisk(FlushToDisk::No);
+        settings.data = BusyRecord();
+        settings.backupKeep = state.range(0) == 0 ? 0 : 3;
+        settings.backupEveryMinutes = state.range(0) == 2 ? 0 : 5;
+        double xp = 0;
+        for (auto _ : state)
+            settings.SetXp(++xp);
+    }
+    std::filesystem::remove_all(directory);
+    state.SetLabel(state.range(0) == 0 ? "no backups" : state.range(0) == 1 ? "backups every 5 minutes" : "a backup every save");
+}
+BENCHMARK(BM_SettingsSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
