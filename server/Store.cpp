@@ -170,9 +170,9 @@ int64_t Store::AddEvents(std::string const& userId, std::vector<protocol::Analyt
         int64_t added = 0;
         double const now = Now();
         for (auto const& event : events) {
-            db.Exec("INSERT INTO events (user_id, event_id, name, parameters, client_time, received_at) "
-                    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (user_id, event_id) DO NOTHING",
-                { userId, event.id, event.name, event.parameters.dump(), event.time, now });
+            db.Exec("INSERT INTO events (user_id, event_id, channel, name, parameters, client_time, received_at) "
+                    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (user_id, event_id) DO NOTHING",
+                { userId, event.id, event.channel, event.name, event.parameters.dump(), event.time, now });
             added += db.Changes();
         }
         return added;

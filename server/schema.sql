@@ -44,6 +44,7 @@ CREATE TABLE IF NOT EXISTS machine_tables (
 CREATE TABLE IF NOT EXISTS events (
     user_id TEXT NOT NULL REFERENCES users (id),
     event_id TEXT NOT NULL,
+    channel TEXT NOT NULL,
     name TEXT NOT NULL,
     parameters TEXT NOT NULL,
     client_time DOUBLE PRECISION NOT NULL,

@@ -132,7 +132,8 @@ Json ToJson(AnalyticsBatch const& batch)
 {
     Json events = Json::array();
     for (auto const& event : batch.events)
-        events.push_back({ { "id", event.id }, { "name", event.name }, { "parameters", event.parameters }, { "time", event.time } });
+        events.push_back({ { "id", event.id }, { "channel", event.channel }, { "name", event.name }, { "parameters", event.parameters },
+            { "time", event.time } });
     return Json { { "events", std::move(events) } };
 }
 
@@ -222,13 +223,13 @@ std::optional<AnalyticsBatch> ReadAnalyticsBatch(Json const& json, std::string& 
         }
         AnalyticsEvent event;
         std::string inner;
-        if (!ReadString(item, "id", event.id, inner, true) || !ReadString(item, "name", event.name, inner, true) ||
-            !ReadNumber(item, "time", event.time, inner)) {
+        if (!ReadString(item, "id", event.id, inner, true) || !ReadString(item, "channel", event.channel, inner) ||
+            !ReadString(item, "name", event.name, inner, true) || !ReadNumber(item, "time", event.time, inner)) {
             error = at + "." + inner;
             return std::nullopt;
         }
-        if (event.id.empty() || event.id.size() > 64 || event.name.empty() || event.name.size() > 128) {
-            error = at + ": id must be 1-64 and name 1-128 characters";
+        if (event.id.empty() || event.id.size() > 64 || event.name.empty() || event.name.size() > 128 || event.channel.size() > 32) {
+            error = at + ": id must be 1-64, name 1-128 and channel at most 32 characters";
             return std::nullopt;
         }
         if (auto const parameters = item.find("parameters"); parameters != item.end() && !parameters->is_null()) {

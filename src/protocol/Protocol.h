@@ -82,6 +82,7 @@ struct ResponseToken {
 // id, so an event sent twice (a retry after a cut connection) is stored once.
 struct AnalyticsEvent {
     std::string id;
+    std::string channel; // which analytics the event was meant for: "firebase" or "devtodev"
     std::string name;
     nlohmann::json parameters = nlohmann::json::object();
     double time = 0; // seconds since the epoch, UTC, on the client's clock

@@ -172,11 +172,11 @@ TEST_P(GameServerTest, AnEventBatchSentTwiceIsStoredOnce)
     ASSERT_NO_FATAL_FAILURE(Start());
     std::string const token = Login();
     protocol::AnalyticsBatch batch;
-    batch.events.push_back({ "e-1", "level_up", Json { { "level", 2 } }, 1.0 });
-    batch.events.push_back({ "e-2", "current_coins", Json { { "coins", "100K" } }, 2.0 });
+    batch.events.push_back({ "e-1", "firebase", "level_up", Json { { "level", 2 } }, 1.0 });
+    batch.events.push_back({ "e-2", "firebase", "current_coins", Json { { "coins", "100K" } }, 2.0 });
     auto const first = Body(Post("analytics", protocol::ToJson(batch).dump(), token));
     EXPECT_EQ(first["stored"], 2);
-    batch.events.push_back({ "e-3", "spin_count", Json::object(), 3.0 });
+    batch.events.push_back({ "e-3", "devtodev", "spin_count", Json::object(), 3.0 });
     auto const retry = Body(Post("analytics", protocol::ToJson(batch).dump(), token));
     EXPECT_EQ(retry["accepted"], 3);
     EXPECT_EQ(retry["stored"], 1);
