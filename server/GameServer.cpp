@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -244,13 +245,17 @@ void GameServer::Routes()
                 record = Json::object();
             uuid = stored->uuid;
         }
-        if (body->contains("coins_double")) {
+        // A partial upload has those three members and nothing else; a whole record has many.
+        bool const partialOnly = body->size() <= 3 && std::all_of(body->items().begin(), body->items().end(), [](auto const& item) {
+            return item.key() == "coins_double" || item.key() == "xp_double" || item.key() == "level";
+        });
+        if (partialOnly && !body->empty()) {
             std::string error;
             auto const partial = protocol::ReadPartialGameData(*body, error);
             if (!partial)
                 return Fail(res, 400, error);
-            record["coins"] = partial->coins_double;
-            record["experience"] = partial->xp_double;
+            record["coins_double"] = partial->coins_double;
+            record["xp_double"] = partial->xp_double;
             record["level"] = partial->level;
         } else {
             record = *body;
@@ -366,6 +371,15 @@ void GameServer::Routes()
             return Fail(res, 400, "key: 1-128 characters");
         _store->SetConfig(key, (*body)["value"].get<std::string>());
         Answer(res, 200, Ok());
+    });
+
+    http.Get(kApi + "admin/counts", [this](httplib::Request const& req, httplib::Response& res) {
+        if (_settings.adminKey.empty() || !SameSecret(req.get_header_value("AdminKey"), _settings.adminKey))
+            return Fail(res, 403, "not allowed");
+        Json counts = Ok();
+        for (char const* table : { "users", "tokens", "settings", "spins", "machine_tables", "events", "remote_config" })
+            counts[table] = _store->Count(table);
+        Answer(res, 200, counts);
     });
 
     http.Get(kApi + "stats", [this](httplib::Request const&, httplib::Response& res) {

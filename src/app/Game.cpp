@@ -112,6 +112,26 @@ int RunGame(AppOptions const& options)
         return 1;
     }
     auto content = std::make_shared<GameContent>(std::move(contentResult).Value());
+    // The game server: the window talks to the one data/online.json names; headless runs and
+    // screenshots stay offline unless SLOTS_SERVER_URL names one.
+    bool const windowed = !options.headless && options.screenshot.empty();
+    if (windowed || std::getenv("SLOTS_SERVER_URL")) {
+        auto online = OnlineSettings::Load(ContentDirectory() / "online.json");
+        if (online.IsError()) {
+            std::cerr << "slots: " << online.GetError().message << "\n";
+            return 1;
+        }
+        content->online = std::move(online).Value();
+        if (!windowed)
+            content->online.serverUrl.clear();
+        if (char const* url = std::getenv("SLOTS_SERVER_URL")) {
+            if (auto const problem = OnlineSettings::CheckServerUrl(url)) {
+                std::cerr << "slots: SLOTS_SERVER_URL: " << *problem << "\n";
+                return 1;
+            }
+            content->online.serverUrl = url;
+        }
+    }
 
     engine::WorldConfig config;
     config.dataDirectory = options.dataDir.empty() ? DefaultPlayerDirectory() : options.dataDir;

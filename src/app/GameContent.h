@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/SaveNoticeWindow.h"
+#include "online/OnlineSettings.h"
 #include "engine/core/Result.h"
 #include "slots/machines/MachineDefinition.h"
 #include "social/Sound.h"
@@ -28,6 +29,7 @@ struct GameContent {
     // What a machine says when the player tries to leave during its features.
     std::string leaveDuringFreeGames = "Finish your free spins first";
     std::string leaveDuringBonusGame = "Finish the bonus game first";
+    OnlineSettings online;             // offline unless the app names a server
 
     std::shared_ptr<const MachineDefinition> Find(std::string const& name) const
     {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
+#include "online/CSAnalyticsSender.h"
 #include "player/CSGameSettings.h"
 
 namespace {
@@ -30,43 +31,54 @@ struct ObserverSlot {
 
 std::vector<CSAnalytics::Sent>& CSAnalytics::History() { return engine::RunState::Current().Get<HistorySlot>().sent; }
 
-void CSAnalytics::Send(std::string name, nlohmann::json parameters)
+void CSAnalytics::Record(std::string channel, std::string name, nlohmann::json parameters)
 {
-    LOG_DEBUG("analytics: ", name, " ", parameters.dump());
+    LOG_DEBUG("analytics (", channel, "): ", name, " ", parameters.dump());
+    CSAnalyticsSender::Enqueue(channel, name, parameters);
     auto& history = History();
     if (history.size() > 10000)
         history.erase(history.begin(), history.begin() + 5000);
-    history.push_back({ std::move(name), std::move(parameters) });
+    history.push_back({ std::move(name), std::move(parameters), std::move(channel) });
 }
+
+void CSAnalytics::DevToDev(std::string name, nlohmann::json parameters) { Record("devtodev", std::move(name), std::move(parameters)); }
+void CSAnalytics::Firebase(std::string name, nlohmann::json parameters) { Record("firebase", std::move(name), std::move(parameters)); }
 
 void CSAnalytics::AutoSpinsOn(int bet, LoadSceneName slot)
 {
-    Send("autospins_on", { { "bet", bet }, { "current _coins", CurrentCoins() }, { "slot", SceneNameText(slot) } });
+    DevToDev("autospins_on", { { "bet", bet }, { "current _coins", CurrentCoins() }, { "slot", SceneNameText(slot) } });
 }
 
 void CSAnalytics::AutoSpinsOff(int bet, LoadSceneName slot, CSAutoSpinsInterruptionSource source, int autospinsAmount)
 {
-    Send("autospins_off",
+    DevToDev("autospins_off",
         { { "bet", bet }, { "current _coins", CurrentCoins() }, { "slot", SceneNameText(slot) },
             { "stop _reason", InterruptionSourceName(source) }, { "autospins _amount", autospinsAmount } });
 }
 
 void CSAnalytics::FreeSpinsStart(int bet, int slotSpins)
 {
-    Send("freespins_start", { { "bet", bet }, { "current _coins", CurrentCoins() }, { "slot_spins", slotSpins } });
+    DevToDev("freespins_start", { { "bet", bet }, { "current _coins", CurrentCoins() }, { "slot_spins", slotSpins } });
 }
 
-void CSAnalytics::SlotOpened(LoadSceneName slot) { Send("slot_opened", { { "slot", SceneNameText(slot) } }); }
-void CSAnalytics::SlotClosed(LoadSceneName slot) { Send("slot_closed", { { "slot", SceneNameText(slot) } }); }
+void CSAnalytics::SlotOpened(LoadSceneName slot) { DevToDev("slot_opened", { { "slot", SceneNameText(slot) } }); }
+void CSAnalytics::SlotClosed(LoadSceneName slot) { DevToDev("slot_closed", { { "slot", SceneNameText(slot) } }); }
 
 void CSAnalytics::StoreOpened(CSStoreOpenSource source)
 {
-    Send("store_opened", { { "offer_name", StoreOpenSourceName(source) }, { "level", CurrentLevel() } });
+    DevToDev("store_opened", { { "offer_name", StoreOpenSourceName(source) }, { "level", CurrentLevel() } });
 }
 
 void CSAnalytics::ProductClicked(std::string const& productId)
 {
-    Send("product_clicked", { { "product_name", productId }, { "level", CurrentLevel() } });
+    DevToDev("product_clicked", { { "product_name", productId }, { "level", CurrentLevel() } });
+}
+
+void CSAnalytics::FbLogin() { DevToDev("fb_login", { { "level", CurrentLevel() } }); }
+
+void CSAnalytics::FreePurchase(std::string const& productId)
+{
+    DevToDev("free_purchase", { { "product_name", productId }, { "level", CurrentLevel() } });
 }
 
 std::function<void(double, EarningType)>& CSAnalytics::EarnObserver() { return engine::RunState::Current().Get<ObserverSlot>().observer; }
@@ -75,7 +87,7 @@ void CSAnalytics::EarnCoins(double coins, EarningType type)
 {
     if (auto& observer = EarnObserver())
         observer(coins, type);
-    Send("currency_accrual",
+    DevToDev("currency_accrual",
         { { "amount", static_cast<int>(coins) }, { "currency", EarningTypeName(type) },
             { "kind", type == EarningType::Purchases ? "purchased" : "earned" } });
 }

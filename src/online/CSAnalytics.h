@@ -17,6 +17,7 @@ public:
     struct Sent {
         std::string name;
         nlohmann::json parameters;
+        std::string channel = "devtodev";
     };
 
     static void AutoSpinsOn(int bet, LoadSceneName slot);
@@ -28,12 +29,17 @@ public:
     // The older overload: true when opened from a slot screen.
     static void StoreOpened(bool fromSlot) { StoreOpened(fromSlot ? CSStoreOpenSource::Slot : CSStoreOpenSource::Lobby); }
     static void ProductClicked(std::string const& productId);
+    static void FbLogin();
+    static void FreePurchase(std::string const& productId);
     static void EarnCoins(double coins, EarningType type);
 
     static std::vector<Sent>& History();
     // Sees every coin movement of this run (the simulator's ledger).
     static std::function<void(double coins, EarningType type)>& EarnObserver();
 
+    static void DevToDev(std::string name, nlohmann::json parameters);
+    static void Firebase(std::string name, nlohmann::json parameters);
+
 private:
-    static void Send(std::string name, nlohmann::json parameters);
+    static void Record(std::string channel, std::string name, nlohmann::json parameters);
 };

@@ -6,6 +6,8 @@
 #include "engine/scene/World.h"
 #include "engine/time/Scheduler.h"
 #include "online/CSGameBackData.h"
+#include "online/CSRequestManager.h"
+#include "online/FirebaseManager.h"
 #include "player/CSGameManager.h"
 #include "player/CSGameSettings.h"
 
@@ -36,6 +38,14 @@ void CSGameDataAnalytics::Start()
         } else {
             Reset();
         }
+    }
+    // The game closing: the server gets this machine's table on the way out.
+    if (auto* requests = CSRequestManager::Instance()) {
+        engine::Handle<CSGameDataAnalytics> self(this);
+        _quit = requests->OnApplicationQuitEvent.Subscribe([self](CSRequestManager& manager) {
+            if (auto* me = self.Get())
+                manager.SendTableData(me->analytics);
+        });
     }
     auto* manager = CSGameManager::Instance();
     if (manager && manager->isTestGame) {
@@ -88,6 +98,8 @@ void CSGameDataAnalytics::CalculateRTP()
     analytics.rtp = analytics.winCoins / analytics.loseCoins * 100;
     analytics.rtpWithBonus = (analytics.winCoins + analytics.bonusCoinsWin) / analytics.loseCoins * 100;
     Save();
+    if (auto* firebase = FirebaseManager::Instance())
+        firebase->CurrentRTP(analytics);
     char line[512];
     std::snprintf(line, sizeof line,
         "<color=red>RTP: %g, RTP WITH Bonus: %g Lose Coins %g, Win Coins %g,Win Bonus coins %g Spin Count %d, Free Spins %d, WIN COINS "
@@ -99,6 +111,8 @@ void CSGameDataAnalytics::CalculateRTP()
 
 void CSGameDataAnalytics::Save()
 {
+    if (auto* requests = CSRequestManager::Instance())
+        requests->SendTableData(analytics);
     if (auto* settings = CSGameSettings::Instance())
         settings->SaveDataAnalytics(analytics);
 }
@@ -132,5 +146,6 @@ void CSGameDataAnalytics::OnDestroy()
         return;
     LOG_INFO("DestroySaveData");
     Save();
+    _quit = {};
     GetWorld().Timers().Cancel(_autoSpinLoop);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/event/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Service.h"
 #include "engine/time/TaskId.h"
@@ -38,5 +39,6 @@ protected:
 
 private:
     engine::TaskId _autoSpinLoop;
+    engine::Subscription _quit;
     bool _claimed = false;
 };

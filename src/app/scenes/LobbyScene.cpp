@@ -19,8 +19,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "online/CSAnalyticsSender.h"
+#include "online/CSGameBack.h"
 #include "online/CSGameBackData.h"
 #include "online/CSRemoteConfigManager.h"
+#include "online/CSRequestManager.h"
 #include "online/FirebaseManager.h"
 #include "platform/UrlOpener.h"
 #include "player/CSGameManager.h"
@@ -140,13 +143,25 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
     auto& scroll = viewport.Owner().AddComponent<engine::ScrollView>();
     scroll.content = engine::Handle<engine::GameObject>(&pages);
 
+    // The tiles in order of required level; an order list carried in the record moves machines.
+    std::vector<std::pair<LoadSceneName, int>> levels;
+    for (auto const& machine : content.machines)
+        levels.emplace_back(ParseSceneName(machine->name).value_or(LoadSceneName::None), machine->openLevel);
+    if (settings && settings->SlotsOrder())
+        CSGameBackOrderController::ApplySlotsOrder(levels, *settings->SlotsOrder());
+    std::vector<size_t> order(content.machines.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return levels[a].second < levels[b].second; });
+
     size_t const count = content.machines.size();
     size_t const pageCount = std::max<size_t>(1, (count + kTilesPerPage - 1) / kTilesPerPage);
     int startPage = 0;
     for (size_t p = 0; p < pageCount; ++p)
         Node(pages, "Page" + std::to_string(p + 1), Centre({}, { kLobbyPageWidth, 340 }));
     for (size_t i = 0; i < count; ++i) {
-        auto const machine = content.machines[i];
+        auto const machine = content.machines[order[i]];
+        int const requiredLevel = levels[order[i]].second;
         size_t const pageIndex = i / kTilesPerPage;
         size_t const onPage = std::min(kTilesPerPage, count - pageIndex * kTilesPerPage);
         size_t const slot = i % kTilesPerPage;
@@ -154,7 +169,7 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
         if (machine->name == lastMachine)
             startPage = static_cast<int>(pageIndex);
 
-        bool const locked = level < machine->openLevel;
+        bool const locked = level < requiredLevel;
         auto& page = *pages.Child(pageIndex);
         auto& tile = Picture(page, machine->name, Lower(machine->name) + "/lobby_tile",
             Centre({ first + kTileSpacing * static_cast<float>(slot), 0 }, { 220, 280 }));
@@ -164,21 +179,30 @@ void BuildLobby(engine::Scene& scene, GameContent const& content)
             auto& shade = Picture(tile.Owner(), "Shade", "ui/tile_shade", Centre({}, { 220, 280 }));
             shade.SetAlpha(0.8f);
             Picture(tile.Owner(), "Lock", "ui/icon_lock", Centre({ 0, 20 }, { 72, 72 }));
-            Label(tile.Owner(), "Level", "LEVEL " + std::to_string(machine->openLevel), Centre({ 0, -40 }, { 200, 36 }), 26, "White");
+            Label(tile.Owner(), "Level", "Required Level " + std::to_string(requiredLevel), Centre({ 0, -40 }, { 200, 36 }), 24, "White");
         }
+        auto& back = tile.Owner().AddComponent<CSGameBack>();
+        auto data = std::make_shared<CSGameBackData>();
+        data->sprite = Lower(machine->name) + "/lobby_tile";
+        data->levelNo = machine->openLevel;
+        data->name = levels[order[i]].first;
+        data->minBet = machine->minBet;
+        data->gameData = machine->name;
+        back.data = std::move(data);
+        back.requiredLevel = requiredLevel;
         auto& button = tile.Owner().AddComponent<engine::Button>();
         button.scaleOnPress = true;
         AddClickSound(button);
         engine::Handle<engine::GameObject> canvasHandle(&canvas);
         engine::World* worldPtr = &world;
         button.onClick.SubscribeForever(
-            [worldPtr, machine, locked, canvasHandle] {
+            [worldPtr, machine, locked, requiredLevel, canvasHandle] {
                 if (!locked) {
                     OpenMachine(*worldPtr, *machine);
                     return;
                 }
                 if (auto* c = canvasHandle.Get())
-                    Toast(*c, "Reach level " + std::to_string(machine->openLevel) + " to open " + machine->displayName);
+                    Toast(*c, "Reach level " + std::to_string(requiredLevel) + " to open " + machine->displayName);
             },
             &button);
         tile.Owner().Rect().localScale = { 0.6f, 0.6f };
@@ -218,6 +242,8 @@ void BuildStart(engine::Scene& scene, GameContent const& content)
     services.AddComponent<RewardedAdsStandIn>();
     services.AddComponent<CSSoundManager>().sounds = content.sounds;
     services.AddComponent<CSFindMatchManager>();
+    services.AddComponent<CSRequestManager>().settings = content.online;
+    services.AddComponent<CSAnalyticsSender>();
     services.AddComponent<FirebaseManager>();
     services.AddComponent<RemoteConfig::CSRemoteConfigManager>();
     BuildExitDialog(world);
@@ -238,7 +264,7 @@ void BuildStart(engine::Scene& scene, GameContent const& content)
         .SetEase(engine::Ease::OutCubic)
         .SetTarget(&fill);
     Label(canvas, "Loading", "LOADING...", Centre({ 0, -210 }, { 400, 40 }), 24, "Silver");
-    canvas.AddComponent<InitialLoading>();
+    canvas.AddComponent<InitialLoading>().maxWait = static_cast<float>(content.online.startWait);
 }
 
 } // namespace scenes
