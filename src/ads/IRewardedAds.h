@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ads/CSAdReason.h"
+#include "shared/CSAdReason.h"
 #include "engine/core/RunState.h"
 
 #include <functional>

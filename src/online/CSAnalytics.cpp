@@ -74,6 +74,16 @@ void CSAnalytics::ProductClicked(std::string const& productId)
     DevToDev("product_clicked", { { "product_name", productId }, { "level", CurrentLevel() } });
 }
 
+void CSAnalytics::ShowAd(CSAdReason reason, CSAdType type)
+{
+    DevToDev("show_ad", { { "reason", AdReasonName(reason) }, { "level", CurrentLevel() }, { "type", AdTypeName(type) } });
+}
+
+void CSAnalytics::OpenOffer(CSOfferType type, double currentCoins)
+{
+    DevToDev("open_offer", { { "offer_name", OfferTypeName(type) }, { "level", CurrentLevel() }, { "current_coins", currentCoins } });
+}
+
 void CSAnalytics::FbLogin() { DevToDev("fb_login", { { "level", CurrentLevel() } }); }
 
 void CSAnalytics::FreePurchase(std::string const& productId)

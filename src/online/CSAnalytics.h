@@ -1,9 +1,12 @@
 #pragma once
 
-#include "shared/LoadSceneName.h"
 #include "online/CSAutoSpinsInterruptionSource.h"
 #include "online/CSStoreOpenSource.h"
+#include "shared/CSAdReason.h"
+#include "shared/CSAdType.h"
+#include "shared/CSOfferType.h"
 #include "shared/EarningType.h"
+#include "shared/LoadSceneName.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -29,6 +32,8 @@ public:
     // The older overload: true when opened from a slot screen.
     static void StoreOpened(bool fromSlot) { StoreOpened(fromSlot ? CSStoreOpenSource::Slot : CSStoreOpenSource::Lobby); }
     static void ProductClicked(std::string const& productId);
+    static void ShowAd(CSAdReason reason, CSAdType type);
+    static void OpenOffer(CSOfferType type, double currentCoins);
     static void FbLogin();
     static void FreePurchase(std::string const& productId);
     static void EarnCoins(double coins, EarningType type);

@@ -155,3 +155,30 @@ TEST(CurlHttpClient, PeersThatFailEndInOneCallbackWithTheReason)
     EXPECT_EQ(slow.last.status, 0);
     EXPECT_NE(slow.last.error.find("Timeout"), std::string::npos) << slow.last.error;
 }
+
+TEST(CurlHttpClient, HttpsTrustsTheServersCertificateWhenToldAndRefusesAnUnknownOne)
+{
+    servertest::TempDir dir;
+    auto const cert = (dir.Path() / "cert.pem").string();
+    auto const key = (dir.Path() / "key.pem").string();
+    ASSERT_EQ(servertest::Run({ "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
+                                  "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" },
+                  dir.Path() / "openssl.log"),
+        0);
+    servertest::ServerProcess server("sqlite:" + (dir.Path() / "db").string(), { "--cert", cert, "--key", key });
+    ASSERT_GT(server.Port(), 0) << server.Log();
+
+    auto http = platform::MakeCurlHttpClient();
+    Recorded trusted, unknown;
+    HttpRequest request;
+    request.url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/api_v1/remoteConfig";
+    http->Send(request, Record(unknown));
+    request.caFile = cert;
+    http->Send(request, Record(trusted));
+    PollUntilIdle(*http);
+    ASSERT_EQ(trusted.calls, 1);
+    EXPECT_EQ(trusted.last.status, 200) << trusted.last.error;
+    ASSERT_EQ(unknown.calls, 1);
+    EXPECT_FALSE(unknown.last.Answered());
+    EXPECT_NE(unknown.last.error.find("certificate"), std::string::npos) << unknown.last.error;
+}
