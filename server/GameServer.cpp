@@ -6,6 +6,10 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -127,6 +131,7 @@ GameServer::GameServer(ServerSettings settings)
     _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     _http->set_payload_max_length(_settings.maxBody);
     _http->set_keep_alive_max_count(1000);
+    _http->set_tcp_nodelay(true);
     _http->set_read_timeout(10, 0);
     _http->set_write_timeout(10, 0);
     Routes();
@@ -134,13 +139,43 @@ GameServer::GameServer(ServerSettings settings)
 
 GameServer::~GameServer() = default;
 
+namespace {
+
+// The packaged HTTP library listens with a backlog of 5 pending connections: a burst of
+// players connecting at once overflows it and their connections fail. Listening again on the
+// same socket raises the backlog; the socket is the one listening on our port.
+void RaiseListenBacklog(int port)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening)
+            continue;
+        sockaddr_storage address {};
+        socklen_t length = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            continue;
+        int bound = -1;
+        if (address.ss_family == AF_INET)
+            bound = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+        else if (address.ss_family == AF_INET6)
+            bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        if (bound == port)
+            listen(fd, SOMAXCONN);
+    }
+}
+
+} // namespace
+
 int GameServer::Bind()
 {
     if (!_http->is_valid())
         return -1;
-    if (_settings.port == 0)
-        return _http->bind_to_any_port(_settings.host);
-    return _http->bind_to_port(_settings.host, _settings.port) ? _settings.port : -1;
+    int const port = _settings.port == 0 ? _http->bind_to_any_port(_settings.host)
+                                         : (_http->bind_to_port(_settings.host, _settings.port) ? _settings.port : -1);
+    if (port > 0)
+        RaiseListenBacklog(port);
+    return port;
 }
 
 bool GameServer::Serve() { return _http->listen_after_bind(); }

@@ -71,14 +71,18 @@ int main(int argc, char** argv)
         threads.emplace_back([&, c] {
             httplib::Client client(options.host, options.port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             client.set_read_timeout(30, 0);
             std::vector<double> mine;
             auto const timed = [&](auto&& request) {
                 auto const t0 = std::chrono::steady_clock::now();
                 auto result = request();
                 mine.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-                if (!result || result->status != 200)
-                    ++failures;
+                if (!result || result->status != 200) {
+                    if (failures++ < 5)
+                        std::fprintf(stderr, "a request failed: %s\n",
+                            result ? ("status " + std::to_string(result->status)).c_str() : httplib::to_string(result.error()).c_str());
+                }
                 return result;
             };
             protocol::CSLoginData login;

@@ -118,7 +118,7 @@ void CSRequestManager::SetApiToken(std::string const& token)
 
 std::string CSRequestManager::Url(std::string const& path) const { return settings.serverUrl + "/" + apiVersion + "/" + path; }
 
-void CSRequestManager::Request(std::string method, std::string const& path, std::string body, TextCallback callback)
+void CSRequestManager::Request(std::string method, std::string const& path, std::string body, TextCallback callback, double timeoutSeconds)
 {
     if (!IsOnline() || !_http) {
         if (callback)
@@ -128,7 +128,8 @@ void CSRequestManager::Request(std::string method, std::string const& path, std:
     platform::HttpRequest request;
     request.method = std::move(method);
     request.url = Url(path);
-    request.timeoutSeconds = settings.requestTimeout;
+    request.timeoutSeconds = timeoutSeconds > 0 ? std::min(timeoutSeconds, settings.requestTimeout) : settings.requestTimeout;
+    request.connectTimeoutSeconds = std::min(request.connectTimeoutSeconds, request.timeoutSeconds);
     request.caFile = settings.caFile;
     if (auto const token = apiToken(); token && !token->empty())
         request.headers.emplace_back("UserToken", *token);
@@ -166,7 +167,10 @@ void CSRequestManager::SendData(std::string const& json, std::string const& path
     });
 }
 
-void CSRequestManager::GetData(std::string const& path, TextCallback callback) { Request("GET", path, {}, std::move(callback)); }
+void CSRequestManager::GetData(std::string const& path, TextCallback callback, double timeoutSeconds)
+{
+    Request("GET", path, {}, std::move(callback), timeoutSeconds);
+}
 
 void CSRequestManager::GetDataViaPost(std::string const& path, std::string const& body, TextCallback callback)
 {

@@ -46,7 +46,8 @@ public:
 
     // The common POST of the "send" calls: keeps a token the answer carries.
     void SendData(std::string const& json, std::string const& path, TextCallback done = {});
-    void GetData(std::string const& path, TextCallback callback);
+    // timeoutSeconds above 0 bounds this call more tightly than the settings do.
+    void GetData(std::string const& path, TextCallback callback, double timeoutSeconds = 0);
     void GetDataViaPost(std::string const& path, std::string const& body, TextCallback callback);
 
     // The address of an endpoint: server + "/api_v1/" + name.
@@ -62,7 +63,7 @@ protected:
     void OnApplicationQuit() override;
 
 private:
-    void Request(std::string method, std::string const& path, std::string body, TextCallback callback);
+    void Request(std::string method, std::string const& path, std::string body, TextCallback callback, double timeoutSeconds = 0);
 
     std::unique_ptr<platform::IHttpClient> _http;
 };

@@ -83,24 +83,30 @@ void FirebaseManager::Fetch(std::function<void(bool)> done)
         return;
     }
     engine::Handle<FirebaseManager> self(this);
-    requests->GetData(std::string(protocol::remoteConfig), [self, done = std::move(done)](std::optional<std::string> const& text) {
-        auto* firebase = self.Get();
-        bool fetched = false;
-        if (firebase && text) {
-            auto const json = Json::parse(*text, nullptr, false);
-            if (json.is_object() && json.contains("values") && json["values"].is_object()) {
-                std::map<std::string, std::string> values;
-                for (auto const& [key, value] : json["values"].items())
-                    if (value.is_string())
-                        values[key] = value.get<std::string>();
-                firebase->_fetched = std::move(values);
-                firebase->_hasFetched = true;
-                fetched = true;
+    // The start scene waits for this answer: a server that does not answer keeps the player
+    // at the loading bar no longer than the start's wait.
+    double const bound = std::max(1.0, requests->settings.startWait);
+    requests->GetData(
+        std::string(protocol::remoteConfig),
+        [self, done = std::move(done)](std::optional<std::string> const& text) {
+            auto* firebase = self.Get();
+            bool fetched = false;
+            if (firebase && text) {
+                auto const json = Json::parse(*text, nullptr, false);
+                if (json.is_object() && json.contains("values") && json["values"].is_object()) {
+                    std::map<std::string, std::string> values;
+                    for (auto const& [key, value] : json["values"].items())
+                        if (value.is_string())
+                            values[key] = value.get<std::string>();
+                    firebase->_fetched = std::move(values);
+                    firebase->_hasFetched = true;
+                    fetched = true;
+                }
             }
-        }
-        if (done)
-            done(fetched);
-    });
+            if (done)
+                done(fetched);
+        },
+        bound);
 }
 
 void FirebaseManager::GetRemoteConfig(std::function<void()> onComplete)

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 using namespace servertest;
 using Json = nlohmann::json;
@@ -233,6 +235,25 @@ TEST_P(GameServerTest, TheStatisticsAddUpEveryPlayersTables)
     EXPECT_EQ(egypt["spins"], 500);
     EXPECT_DOUBLE_EQ(egypt["measuredReturn"].get<double>(), 98.0);
     EXPECT_DOUBLE_EQ(egypt["theoreticalReturn"].get<double>(), 94.3);
+}
+
+TEST_P(GameServerTest, ABurstOfPlayersConnectingAtOnceIsServedEveryOne)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({ "--rate", "0", "--threads", "96" }));
+    int const port = _server->Port();
+    std::atomic<int> served { 0 };
+    std::vector<std::thread> players;
+    for (int i = 0; i < 80; ++i)
+        players.emplace_back([port, &served] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(20, 0);
+            auto const res = client.Post("/api_v1/loginUser", R"({"type":"guest"})", "application/json");
+            if (res && res->status == 200)
+                ++served;
+        });
+    for (auto& player : players)
+        player.join();
+    EXPECT_EQ(served, 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, GameServerTest, ::testing::Values(Backend { "sqlite" }, Backend { "postgres" }),
